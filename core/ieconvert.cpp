@@ -30,6 +30,9 @@ void SetBlackWhitePalette(TIEBitmap& image) {
 // back from a temporary file.
 void ConvertRows(TIEBitmap& source, TIEBitmap& dest, TIERowConverter convert,
                  const TIERowConversionContext& ctx) {
+    // A row written into the source and not yet stored must reach its file before the
+    // source turns read-only.
+    source.ReleaseFileRows();
     const TIEDataAccess sourceAccess = source.Access;
     const TIEDataAccess destAccess = dest.Access;
     source.Access = iedRead;
@@ -48,6 +51,9 @@ void ConvertRows(TIEBitmap& source, TIEBitmap& dest, TIERowConverter convert,
 
 // Same format: the rows (and an ie8p palette) are copied as they are.
 void CopySameFormat(TIEBitmap& source, TIEBitmap& dest) {
+    // A row written into the source and not yet stored must reach its file before the
+    // source turns read-only.
+    source.ReleaseFileRows();
     const TIEDataAccess sourceAccess = source.Access;
     const TIEDataAccess destAccess = dest.Access;
     source.Access = iedRead;
