@@ -74,6 +74,9 @@ TEST(IEPixelHelpers, ColourRecordsAndByteOrder) {
     // bytes 1, 2, 3, 4 (lowest first) become 3, 2, 1, 0
     EXPECT_EQ(SwapRedBlue(0x04030201u), 0x00010203u);
     EXPECT_TRUE(SameRGB(PackFourBytes(1, 2, 3, 255), PackFourBytes(1, 2, 3, 0)));
+    // TColor $00BBGGRR
+    EXPECT_EQ(TColorToRGBPixel(0x00332211), MakeRGBPixel(0x11, 0x22, 0x33));
+    EXPECT_EQ(TColorToARGB(0x0000FF, 128), PackFourBytes(0, 0, 255, 128));
     EXPECT_FALSE(SameRGB(PackFourBytes(1, 2, 3, 0), PackFourBytes(1, 2, 4, 0)));
 }
 
