@@ -1,11 +1,6 @@
 #include "io/pdf/iepdfccitt.h"
 
-#include "platform/rtl/sysutils.h"
-
-#if __has_include("codecs/tiff/ccitt.h")
 #include "codecs/tiff/ccitt.h"
-#define FOLIVANT_HAVE_CCITT 1
-#endif
 
 TIEPDFCCITTBuffer PDFStartCCITTBuffer()
 {
@@ -17,10 +12,6 @@ TIEPDFCCITTBuffer PDFStartCCITTBuffer()
 void PDFEncodeCCITTRow(TIEPDFCCITTBuffer& Buffer, bool G4, const uint8_t* Line, int32_t Width,
                        bool* WriteFailed)
 {
-#ifndef FOLIVANT_HAVE_CCITT
-    (void)Buffer, (void)G4, (void)Line, (void)Width, (void)WriteFailed;
-    throw Exception("CCITT fax coding is not available");
-#else
     bool Ignored = false;
     bool* Failed = WriteFailed ? WriteFailed : &Ignored;
     if (G4)
@@ -29,7 +20,6 @@ void PDFEncodeCCITTRow(TIEPDFCCITTBuffer& Buffer, bool G4, const uint8_t* Line, 
     else
         EncodeG3Fax2DLine(Line, Width, Buffer.Stream.get(), Buffer.PendingByte, Buffer.PendingBitCount,
                           Buffer.ReferenceLine, Failed, 1);
-#endif
 }
 
 std::unique_ptr<TIEPDFStreamObject> PDFFinishCCITTStream(TIEPDFCCITTBuffer& Buffer, int32_t K,

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/iesysutils.h"
+#include "platform/rtl/sysutils.h"
 #include "io/pdf/iepdftext.h"
 
 void PDFWriteString(TStream& Stream, std::string_view Text)
@@ -36,9 +36,8 @@ void TIEPDFBooleanObject::WriteToStream(TStream& Stream)
 void TIEPDFNumericObject::WriteToStream(TStream& Stream)
 {
     MarkOffset(Stream);
-    std::string Text;
-    FloatToPointStr(Text, Value);
-    PDFWriteString(Stream, Text);
+    // A point whatever the locale's separator.
+    PDFWriteString(Stream, FloatToStr(Value, TFormatSettings{'.', ','}));
 }
 
 std::unique_ptr<TIEPDFStringObject> TIEPDFStringObject::FromText(std::string_view Utf8Text)
