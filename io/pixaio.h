@@ -18,7 +18,7 @@
 #include "core/iebitmap.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
-#include "platform/gfx/color.h"
+#include "processing/iepixelhelpers.h"
 #include "platform/rtl/classes.h"
 
 class TBitmap;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <list>
 
-#include "platform/gfx/color.h"
+#include "processing/iepixelhelpers.h"
 
 class TBitmap;
 class TIEBitmap;
