@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/iesysutils.h"
+#include "platform/rtl/codepages.h"
 #include "platform/rtl/sysutils.h"
 #include "io/pdf/iepdftext.h"
 
@@ -36,13 +38,14 @@ void TIEPDFBooleanObject::WriteToStream(TStream& Stream)
 void TIEPDFNumericObject::WriteToStream(TStream& Stream)
 {
     MarkOffset(Stream);
-    // A point whatever the locale's separator.
-    PDFWriteString(Stream, FloatToStr(Value, TFormatSettings{'.', ','}));
+    std::string Text;
+    FloatToPointStr(Text, Value);
+    PDFWriteString(Stream, Text);
 }
 
 std::unique_ptr<TIEPDFStringObject> TIEPDFStringObject::FromText(std::string_view Utf8Text)
 {
-    return std::make_unique<TIEPDFStringObject>(PDFTextToUTF16(Utf8Text));
+    return std::make_unique<TIEPDFStringObject>(AnsiToWide(Utf8Text));
 }
 
 void TIEPDFStringObject::WriteToStream(TStream& Stream)

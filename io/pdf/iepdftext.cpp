@@ -2,52 +2,6 @@
 
 #include <cstdint>
 
-namespace {
-
-constexpr char32_t Replacement = 0xFFFD;
-
-// Decodes one UTF-8 sequence at Pos (advanced past it); overlong forms, surrogates and
-// values above U+10FFFF are malformed.
-char32_t DecodeUtf8(std::string_view Text, size_t& Pos)
-{
-    auto Byte = [&](size_t I) { return static_cast<uint8_t>(Text[I]); };
-    uint8_t Lead = Byte(Pos++);
-    if (Lead < 0x80) return Lead;
-    int Extra;
-    char32_t Code;
-    char32_t Min;
-    if ((Lead & 0xE0) == 0xC0) { Extra = 1; Code = Lead & 0x1F; Min = 0x80; }
-    else if ((Lead & 0xF0) == 0xE0) { Extra = 2; Code = Lead & 0x0F; Min = 0x800; }
-    else if ((Lead & 0xF8) == 0xF0) { Extra = 3; Code = Lead & 0x07; Min = 0x10000; }
-    else return Replacement;
-    for (int I = 0; I < Extra; ++I) {
-        if (Pos >= Text.size() || (Byte(Pos) & 0xC0) != 0x80) return Replacement;
-        Code = (Code << 6) | (Byte(Pos++) & 0x3F);
-    }
-    if (Code < Min || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return Replacement;
-    return Code;
-}
-
-}  // namespace
-
-std::u16string PDFTextToUTF16(std::string_view Utf8Text)
-{
-    std::u16string Result;
-    Result.reserve(Utf8Text.size());
-    size_t Pos = 0;
-    while (Pos < Utf8Text.size()) {
-        char32_t Code = DecodeUtf8(Utf8Text, Pos);
-        if (Code >= 0x10000) {
-            Code -= 0x10000;
-            Result.push_back(static_cast<char16_t>(0xD800 + (Code >> 10)));
-            Result.push_back(static_cast<char16_t>(0xDC00 + (Code & 0x3FF)));
-        } else {
-            Result.push_back(static_cast<char16_t>(Code));
-        }
-    }
-    return Result;
-}
-
 std::string PDFStringBytes(const std::u16string& Value)
 {
     bool Ascii = true;

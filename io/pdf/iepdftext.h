@@ -4,10 +4,6 @@
 #include <string>
 #include <string_view>
 
-// UTF-8 text (the system code page) as UTF-16 code units; a malformed sequence becomes
-// U+FFFD.
-std::u16string PDFTextToUTF16(std::string_view Utf8Text);
-
 // The bytes a string object holds: each code unit as one byte when every unit is ASCII
 // (below 0x80), otherwise FE FF and the units in big-endian order. PDF readers decode
 // literal strings as PDFDocEncoding unless they start with that byte-order mark, so
