@@ -97,6 +97,8 @@ struct TIOParamsFields {
     int32_t JPEGScaleUsed = 1;
     uint8_t JPEGAutoOrient = 0;
     uint8_t JPEGUseEmbeddedThumbnail = 0;
+    int32_t JPEGWarningCount = 0;  // libjpeg's warnings of the last read
+    int32_t JPEGWarningCode = 0;   // libjpeg's message code then
 
     // JPEG 2000
     uint8_t J2000ColorSpace = 1;

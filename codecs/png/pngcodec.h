@@ -1,0 +1,20 @@
+// PNG codec entry points.
+#pragma once
+
+class TIEBitmap;
+class TIEMask;
+class TIOParamsVals;
+class TStream;
+struct TIEProgressRecord;
+
+// Reads one PNG image from the stream's position into Bitmap (Preview: parameters only).
+// Failures set the abort flag; no exception leaves the reader; the bitmap keeps the rows
+// read so far.
+void ReadPNGStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& IOParams, TIEProgressRecord& Progress,
+                   bool Preview);
+// Writes Bitmap as PNG; AlphaMask (8-bit opacities, may be nil) gives transparency. libpng
+// errors raise EInvalidGraphic "Error on creating PNG"; a failing stream sets the abort flag.
+void WritePNGStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& IOParams, TIEProgressRecord& Progress,
+                    TIEMask* AlphaMask);
+// True when the data start with 89 50 4E 47; the position is kept.
+bool IsPNGStream(TStream& Stream);
