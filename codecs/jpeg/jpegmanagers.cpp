@@ -25,6 +25,7 @@ void JPEGErrorExit(j_common_ptr cinfo)
     // Finishing a decode stopped early is not fatal.
     if (Err->pub.msg_code == JERR_TOO_LITTLE_DATA) return;
     StoreMessage(Err);
+    Err->Failed = true;
     std::longjmp(Err->Jump, 1);
 }
 
@@ -131,6 +132,7 @@ jpeg_error_mgr* JPEGInitErrorMgr(TIEJpegErrorMgr& Err, std::atomic<bool>* AbortF
     Err.pub.format_message = JPEGFormatMessage;
     Err.pub.reset_error_mgr = JPEGResetErrorMgr;
     Err.AbortFlag = AbortFlag;
+    Err.Failed = false;
     Err.Message[0] = 0;
     return &Err.pub;
 }

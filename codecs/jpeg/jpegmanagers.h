@@ -18,6 +18,7 @@ constexpr size_t kJPEGBufferSize = 65536;
 struct TIEJpegErrorMgr {
     jpeg_error_mgr pub;
     std::atomic<bool>* AbortFlag = nullptr;
+    bool Failed = false;  // a fatal error left libjpeg: the object may only be destroyed
     jmp_buf Jump;
     char Message[JMSG_LENGTH_MAX];
 };

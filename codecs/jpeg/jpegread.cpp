@@ -239,7 +239,7 @@ int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap
         if (Rows < RowLimit) SetAbort(Abort);
     }
     KeepMarkers(Info, IOParams);
-    if (Started && !Progress.Aborting()) {
+    if (Started && !Progress.Aborting() && !S->Err.Failed) {
         S->Err.AbortFlag = nullptr;
         if (Info.output_scanline < Info.output_height) jpeg_abort_decompress(&Info);
         else JPEGGuarded(S->Err, [&] { jpeg_finish_decompress(&Info); });
