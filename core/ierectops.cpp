@@ -15,6 +15,13 @@
 
 namespace {
 
+// Truncation toward zero that stays defined for values outside the integer range.
+int32_t TruncValue(double value)
+{
+    if (!(value > -2147483648.0 && value < 2147483648.0)) return 0;
+    return static_cast<int32_t>(value);
+}
+
 inline uint8_t* Row(TIEBitmap* image, int32_t y)
 {
     return static_cast<uint8_t*>(image->GetScanline(y));
@@ -226,7 +233,7 @@ void TIEBitmap::Fill(double value)
     if (format == ieNoFormat || IsEmpty()) return;
     // ie32RGB keeps its fourth bytes, so its rows must be read before they are written.
     TAccessScope access(this, format == ie32RGB ? TIEDataAccess(iedRead | iedWrite) : iedWrite);
-    const int32_t v = static_cast<int32_t>(value);
+    const int32_t v = TruncValue(value);
     const int32_t w = Width, h = Height, rowLength = RowLength;
 
     if (format == ie1g || format == ie8p || format == ie8g) {
@@ -268,7 +275,7 @@ void TIEBitmap::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double 
     x2 = std::min(x2, Width - 1);
     y2 = std::min(y2, Height - 1);
     if (y2 < y1 || x2 < x1) return;
-    const int32_t v = static_cast<int32_t>(value);
+    const int32_t v = TruncValue(value);
     std::vector<uint8_t> colorBytes;
     if (IsColorFormat(format)) colorBytes = ColorPixelBytes(format, TColorToRGBPixel(static_cast<TColor>(v)));
     // ie32f takes the truncated value, so only whole numbers are written.

@@ -391,8 +391,33 @@ std::vector<TAreaStep> AreaSteps(int32_t sourceWidth, int32_t destWidth, double 
     return steps;
 }
 
+// Weights of the cubic convolution (a = -1) at position t between V1 and V2.
+struct TCubicWeights {
+    double w[4];
+};
+
+TCubicWeights CubicWeights(double t)
+{
+    auto outer = [](double d) { return -d * d * d + 5.0 * d * d - 8.0 * d + 4.0; };
+    auto inner = [](double d) { return d * d * d - 2.0 * d * d + 1.0; };
+    return {{outer(std::fabs(t + 1.0)), inner(std::fabs(t)), inner(std::fabs(t - 1.0)), outer(std::fabs(t - 2.0))}};
+}
+
+inline double Cubic(const TCubicWeights& k, double v0, double v1, double v2, double v3, double high)
+{
+    double r = v0 * k.w[0] + v1 * k.w[1] + v2 * k.w[2] + v3 * k.w[3];
+    if (r < 0.0) r = 0.0;
+    if (r > high) r = high;
+    return r;
+}
+
 // Area-weighted interpolation over samples of type T (uint8_t or uint16_t) with
 // `channels` samples per pixel and the given maximum sample value.
+//
+// The horizontal part of every value depends only on the source row and the step of the
+// walk along the row, so it is computed once per source row ("row values") and the bands
+// of the vertical walk combine the row values of their rows. The sums per destination
+// pixel keep the order of the walk.
 template <typename T>
 void AreaInterpolate(TIEBitmap* source, TIEBitmap* dest, int32_t channels, double maxValue, bool bicubic,
                      const TIEProgressEvent& onProgress, TObject* sender)
@@ -404,19 +429,40 @@ void AreaInterpolate(TIEBitmap* source, TIEBitmap* dest, int32_t channels, doubl
     const double h = static_cast<double>(sh) / dh;
     const int mode = (g < 1.0 ? 0 : 2) + (h < 1.0 ? 0 : 1);  // 0, 1 (rows only), 2 (columns only), 3
     const std::vector<TAreaStep> steps = AreaSteps(sw, dw, g);
+    const size_t stepCount = steps.size();
+    std::vector<TCubicWeights> stepWeights(stepCount);
+    for (size_t i = 0; i < stepCount; ++i) stepWeights[i] = CubicWeights(steps[i].T);
 
-    const size_t rowSamples = static_cast<size_t>(sw) * channels;
-    // rows[0..3] hold source rows y - 1, y, y + 1, y + 2 (edge rows repeated).
-    std::vector<std::vector<T>> rows(4, std::vector<T>(rowSamples));
-    auto load = [&](std::vector<T>& buffer, int32_t y) {
-        const int32_t yy = std::clamp(y, 0, sh - 1);
-        std::memcpy(buffer.data(), RowOf(source, yy), rowSamples * sizeof(T));
+    // The horizontal value of each step for one source row, per channel.
+    const bool alongRows = mode == 0 || mode == 1;
+    auto rowValues = [&](int32_t y, std::vector<double>& out) {
+        const auto* row = reinterpret_cast<const T*>(RowOf(source, std::clamp(y, 0, sh - 1)));
+        auto P = [&](int32_t x, int32_t ch) -> double {
+            return row[static_cast<size_t>(std::clamp(x, 0, sw - 1)) * channels + ch];
+        };
+        double* o = out.data();
+        for (size_t i = 0; i < stepCount; ++i) {
+            const TAreaStep& s = steps[i];
+            for (int32_t ch = 0; ch < channels; ++ch, ++o) {
+                if (!alongRows) {
+                    *o = P(s.X, ch);
+                } else if (!bicubic) {
+                    *o = (1 - s.T) * P(s.X, ch) + s.T * P(s.X + 1, ch);
+                } else {
+                    const double v = Cubic(stepWeights[i], P(s.X - 1, ch), P(s.X, ch), P(s.X + 1, ch), P(s.X + 2, ch),
+                                           maxValue);
+                    // Across rows the bicubic value combines rounded row values.
+                    *o = mode == 0 ? std::nearbyint(v) : v;
+                }
+            }
+        }
     };
+
+    // Row values of the source rows y - 1 .. y + 2 (edge rows repeated).
+    const size_t samples = stepCount * channels;
+    std::vector<std::vector<double>> rows(4, std::vector<double>(samples));
+    for (int r = 0; r < 4; ++r) rowValues(r - 1, rows[r]);
     int32_t y = 0;
-    load(rows[0], -1);
-    load(rows[1], 0);
-    load(rows[2], 1);
-    load(rows[3], 2);
 
     std::vector<double> acc(static_cast<size_t>(dw) * channels, 0.0);
     std::vector<T> out(static_cast<size_t>(dw) * channels);
@@ -425,14 +471,7 @@ void AreaInterpolate(TIEBitmap* source, TIEBitmap* dest, int32_t channels, doubl
     int32_t destRow = 0;
     double boundaryY = h;
     double previousEndY = 0.0;
-
-    auto P = [&](int row, int32_t x, int32_t ch) -> int32_t {
-        return rows[row][static_cast<size_t>(std::clamp(x, 0, sw - 1)) * channels + ch];
-    };
-    auto cubicRow = [&](int row, int32_t x, int32_t ch, double t) {
-        return CubicInterpolate(P(row, x - 1, ch), P(row, x, ch), P(row, x + 1, ch), P(row, x + 2, ch), t, 0.0,
-                                maxValue);
-    };
+    const bool acrossRows = mode == 0 || mode == 2;
 
     while (destRow < dh && y < sh + dh) {
         double bandEnd, H;
@@ -446,39 +485,24 @@ void AreaInterpolate(TIEBitmap* source, TIEBitmap* dest, int32_t channels, doubl
         }
         const double J = bandEnd - previousEndY;
         previousEndY = bandEnd;
+        const TCubicWeights kh = CubicWeights(H);
 
-        for (const TAreaStep& s : steps) {
-            const double t = s.T;
-            const double weight = s.Width * J;
-            double* a = &acc[static_cast<size_t>(s.DestIndex) * channels];
-            for (int32_t ch = 0; ch < channels; ++ch) {
+        const double* r0 = rows[0].data();
+        const double* r1 = rows[1].data();
+        const double* r2 = rows[2].data();
+        const double* r3 = rows[3].data();
+        size_t k = 0;
+        for (size_t i = 0; i < stepCount; ++i) {
+            const double weight = steps[i].Width * J;
+            double* a = &acc[static_cast<size_t>(steps[i].DestIndex) * channels];
+            for (int32_t ch = 0; ch < channels; ++ch, ++k) {
                 double v;
-                if (!bicubic) {
-                    switch (mode) {
-                    case 0:
-                        v = (1 - H) * ((1 - t) * P(1, s.X, ch) + t * P(1, s.X + 1, ch)) +
-                            H * ((1 - t) * P(2, s.X, ch) + t * P(2, s.X + 1, ch));
-                        break;
-                    case 1: v = (1 - t) * P(1, s.X, ch) + t * P(1, s.X + 1, ch); break;
-                    case 2: v = (1 - H) * P(1, s.X, ch) + H * P(2, s.X, ch); break;
-                    default: v = P(1, s.X, ch); break;
-                    }
-                } else {
-                    switch (mode) {
-                    case 0: {
-                        int32_t c[4];
-                        for (int r = 0; r < 4; ++r) c[r] = static_cast<int32_t>(std::nearbyint(cubicRow(r, s.X, ch, t)));
-                        v = CubicInterpolate(c[0], c[1], c[2], c[3], H, 0.0, maxValue);
-                        break;
-                    }
-                    case 1: v = cubicRow(1, s.X, ch, t); break;
-                    case 2:
-                        v = CubicInterpolate(P(0, s.X, ch), P(1, s.X, ch), P(2, s.X, ch), P(3, s.X, ch), H, 0.0,
-                                             maxValue);
-                        break;
-                    default: v = P(1, s.X, ch); break;
-                    }
-                }
+                if (!acrossRows)
+                    v = r1[k];
+                else if (!bicubic)
+                    v = (1 - H) * r1[k] + H * r2[k];
+                else
+                    v = Cubic(kh, r0[k], r1[k], r2[k], r3[k], maxValue);
                 a[ch] += weight * v;
             }
         }
@@ -496,8 +520,8 @@ void AreaInterpolate(TIEBitmap* source, TIEBitmap* dest, int32_t channels, doubl
         } else {
             // The band ended on a source row boundary: rotate in row y + 3.
             std::rotate(rows.begin(), rows.begin() + 1, rows.end());
-            load(rows[3], y + 3);
             ++y;
+            rowValues(y + 2, rows[3]);
         }
     }
 }
