@@ -140,7 +140,7 @@ void Kernel24(TIEBaseBitmap* source, TIEBaseBitmap* dest, TResampleFilter filter
         TIEThreadPool pool;
         for (int32_t i = 0; i < n; ++i) {
             const int32_t count = i == n - 1 ? sh - (n - 1) * band : band;
-            pool.Add(new TResampleHorizThread(i * band, count, job, i));
+            pool.Add(std::make_unique<TResampleHorizThread>(i * band, count, job, i));
         }
         pool.WaitAll();
     }
@@ -184,6 +184,11 @@ TResampleHorizThread::TResampleHorizThread(int32_t FirstRow_, int32_t RowCount_,
                                            int32_t ThreadIndex_)
     : TThread(true), FirstRow(FirstRow_), RowCount(RowCount_), ThreadIndex(ThreadIndex_), Job(Job_)
 {
+}
+
+TResampleHorizThread::~TResampleHorizThread()
+{
+    WaitFor();
 }
 
 void TResampleHorizThread::Execute()

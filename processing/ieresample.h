@@ -57,6 +57,8 @@ class TResampleHorizThread : public TThread {
 public:
     // Created suspended; the thread pool starts it.
     TResampleHorizThread(int32_t FirstRow, int32_t RowCount, const ResampleJob& Job, int32_t ThreadIndex);
+    // Waits for Execute, which reads the job held here.
+    ~TResampleHorizThread() override;
 
     int32_t FirstRow;
     int32_t RowCount;
