@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/iebitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/rtl/types.h"
 
 namespace {
@@ -210,4 +211,19 @@ TEST(DrawOntoBitmap, FileStoredDestinationIsDrawnRowByRow)
     src->DrawOntoBitmap(&dst, 0, 0, 10, 10, 0, 0, 5, 5, 255, rfNone, iboNormal);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) ASSERT_EQ(dst.GetPixel24(x, y), XY(x / 2, y / 2)) << x << "," << y;
+}
+
+TEST(DrawOntoTBitmap, DrawsIntoAFrameworkBitmap)
+{
+    auto src = Coordinates(3, 2);
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(6, 4);
+    std::memset(bitmap.ScanLine(3), 0, static_cast<size_t>(bitmap.RowLength()) * 4);
+    src->DrawOntoTBitmap(&bitmap, 0, 0, 6, 4, 0, 0, 3, 2, 255, rfNone, iboNormal);
+    // Pixel (5, 3) of the bitmap comes from source pixel (2, 1): bytes blue, green, red.
+    const uint8_t* row = bitmap.ScanLine(3);
+    EXPECT_EQ(row[15], 7);
+    EXPECT_EQ(row[16], 1);
+    EXPECT_EQ(row[17], 2);
 }
