@@ -71,8 +71,8 @@ public:
     // gives the component a new empty container of its own.
     TIEView* AttachedPixa() const { return FAttachedPixa; }
     void SetAttachedPixa(TIEView* view);
-    // Works on a caller's bitmap (not owned) from now on; nil while a view is attached
-    // changes nothing.
+    // Works on a caller's bitmap (not owned) from now on; nil detaches and gives the
+    // component a new empty container of its own.
     void SetAttachedBitmap(TIEBitmap* bitmap);
     // Frees an own container and takes the given one without owning it.
     void ReplaceBitmap(TIEBitmap* bitmap);
@@ -152,9 +152,12 @@ public:
 
 private:
     static void ViewChanged(void* userObject, TIEView* view, int32_t kind);
+    void WrapFrameworkBitmap(TBitmap* bitmap);
     void DetachFromView();
 
     TComponent* FOwner;
+    // The framework bitmap that the container mirrors, or nil.
+    TBitmap* LegacyGraphic = nullptr;
     TIEBitmap* FBitmap = nullptr;
     bool FOwnsBitmap = false;
     TIEView* FAttachedPixa = nullptr;
