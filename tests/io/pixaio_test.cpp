@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
+#include "io/pixaiodebuglog.h"
 #include "tests/io/testview.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -405,4 +408,23 @@ TEST(PixaIO, WaitForWorkersWithAbortAllRaisesTheFlag)
     while (!started) std::this_thread::yield();
     io.WaitForWorkers(true);
     EXPECT_TRUE(io.Aborting);
+}
+
+TEST(PixaIO, DebugLogWritesOnlyWithAFileName)
+{
+    testsupport::TempDir dir;
+    IODebugLogFileName.clear();
+    WriteIODebugLog("nowhere");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    IODebugLogFileName = dir.file("io.log");
+    WriteIODebugLog("first");
+    WriteIODebugLog("second");
+    IODebugLogFileName.clear();
+    const auto bytes = testsupport::ReadFileBytes(dir.file("io.log"));
+    const std::string text(bytes.begin(), bytes.end());
+    // "yyyy-mm-dd hh:nn:ss : message", one line each
+    ASSERT_EQ(text.size(), 2 * std::string("2026-01-01 00:00:00 : first\n").size() + 1);
+    EXPECT_EQ(text.substr(19, 9), " : first\n");
+    EXPECT_EQ(text[4], '-');
+    EXPECT_EQ(text.substr(text.size() - 10), " : second\n");
 }
