@@ -221,3 +221,20 @@ bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
     return StretchSurface(dest, x, y, width, height, src->Surface(), o.X, o.Y, srcWidth, srcHeight, rop,
                           src->state.BkColor);
 }
+
+bool TransparentStretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
+                           int32_t srcY, int32_t srcWidth, int32_t srcHeight, HDC mask, int32_t maskX,
+                           int32_t maskY) {
+    if (!dest || !src || !mask) return false;
+    // dest ^ src, masked (mask 1 keeps all bits, 0 clears them), ^ src again: the
+    // destination where the mask is 1 and the source where it is 0.
+    const int32_t saved = SaveDC(dest);
+    SetStretchBltMode(dest, COLORONCOLOR);
+    SetTextColor(dest, 0x000000);
+    SetBkColor(dest, 0xFFFFFF);
+    bool ok = StretchBlt(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, SRCINVERT);
+    ok = ok && StretchBlt(dest, x, y, width, height, mask, maskX, maskY, srcWidth, srcHeight, SRCAND);
+    ok = ok && StretchBlt(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, SRCINVERT);
+    RestoreDC(dest, saved);
+    return ok;
+}
