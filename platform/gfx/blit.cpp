@@ -138,6 +138,7 @@ bool StretchSurface(HDC dest, int32_t x, int32_t y, int32_t width, int32_t heigh
 
     const bool rawCopy =
         usesSource && f == 0xCC && SameLayout(*src, dst) && ax.total == 1 && ay.total == 1 && !transparentKey;
+    const bool bytewiseRows = rawCopy && stepX > 0 && srcWidth == nx && dst.BitCount() % 8 == 0;
     std::unique_ptr<SourceRows> rows;
     if (usesSource && !rawCopy) rows = std::make_unique<SourceRows>(*src, dst, dest->state, srcBkColor);
     const TLogBrush& brush = dest->state.Brush;
@@ -150,6 +151,17 @@ bool StretchSurface(HDC dest, int32_t x, int32_t y, int32_t width, int32_t heigh
         // Destination columns of this row, as index range [i0, i1) in blit order.
         const int32_t left = stepX > 0 ? origin.X : origin.X - nx + 1;
         painter.ForSpans(dy, left, left + nx, [&](int32_t a, int32_t b) {
+            if (bytewiseRows) {
+                // Same layout, same scale, same direction: whole byte runs.
+                const int32_t sx0 = srcOriginX + (a - origin.X), sx1 = srcOriginX + (b - origin.X);
+                if (sx0 >= 0 && sx1 <= src->Width()) {
+                    const int bpp = dst.BitCount() / 8;
+                    std::memmove(dst.ScanLine(dy) + static_cast<ptrdiff_t>(a) * bpp,
+                                 src->ScanLine(rowTaps[0].first) + static_cast<ptrdiff_t>(sx0) * bpp,
+                                 static_cast<size_t>(b - a) * static_cast<size_t>(bpp));
+                    return;
+                }
+            }
             for (int32_t dx = a; dx < b; ++dx) {
                 const int32_t i = stepX > 0 ? dx - origin.X : origin.X - dx;
                 uint32_t s = 0;
