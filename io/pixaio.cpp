@@ -21,6 +21,11 @@ std::unique_ptr<TPixaIO> TPixaIO::CreateFromBitmap(TIEBitmap* bitmap)
 TPixaIO::~TPixaIO()
 {
     WaitForWorkers(false);
+    try {
+        ClosePDFOutput();
+    } catch (...) {
+        // A destructor cannot report a failed write; the document is dropped.
+    }
     DetachFromView();
     FParams.reset();
     if (FOwnsBitmap) delete FBitmap;
