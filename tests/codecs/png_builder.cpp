@@ -97,12 +97,16 @@ std::vector<uint8_t> PNGBuilder::Build() const
     return Out;
 }
 
-void FixChecksums(std::vector<uint8_t>& P)
+void FixChecksums(std::vector<uint8_t>& P, bool WithHeader)
 {
     size_t I = 8;
     while (I + 12 <= P.size()) {
         const size_t L = size_t(P[I]) << 24 | size_t(P[I + 1]) << 16 | size_t(P[I + 2]) << 8 | P[I + 3];
         if (L > P.size() - I - 12) return;
+        if (!WithHeader && I == 8) {
+            I += 12 + L;
+            continue;
+        }
         const uint32_t C = static_cast<uint32_t>(crc32(0, &P[I + 4], static_cast<uInt>(L + 4)));
         for (int K = 0; K < 4; ++K) P[I + 8 + L + K] = static_cast<uint8_t>(C >> (24 - 8 * K));
         I += 12 + L;

@@ -31,7 +31,7 @@ private:
 };
 
 // Recomputes the checksum of every whole chunk, so that damaged chunk data reaches the
-// decoder instead of failing the checksum.
-void FixChecksums(std::vector<uint8_t>& Png);
+// decoder instead of failing the checksum; the header's only WithHeader.
+void FixChecksums(std::vector<uint8_t>& Png, bool WithHeader = true);
 
 }  // namespace jpegpng
