@@ -1,0 +1,267 @@
+// TIEBitmap: the image of the whole library. Width, height, one of ten pixel formats, rows
+// that live in memory (one block or row segments), in a delete-on-close temporary file or
+// in a framework TBitmap, a palette for ie8p and an optional alpha channel. Rows are only
+// reached through GetScanline (row 0 = top of the picture), whatever the location.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "processing/iepixelhelpers.h"
+
+class TBitmap;
+class TCanvas;
+class TIEFileBuffer;
+class TIEMask;
+
+enum TIEPixelFormat : uint8_t {
+    ieNoFormat = 0,
+    ie1g = 1,       // 1 bit, most significant bit first, 1 = white
+    ie8p = 2,       // index into the 256-entry palette
+    ie8g = 3,       // grey 0..255; the format of every alpha channel
+    ie16g = 4,      // grey, one unsigned 16-bit word
+    ie24RGB = 5,    // bytes blue, green, red
+    ie32f = 6,      // grey, one float 0.0 black .. 1.0 white
+    ieCMYK = 7,     // bytes C, M, Y, K
+    ieRGB48 = 8,    // words red, green, blue
+    ieCIELab = 9,   // bytes L (L* x 255 / 100), a*, b* (signed)
+    ie32RGB = 10,   // bytes blue, green, red and a fourth byte
+};
+
+enum TIELocation : uint8_t {
+    ieMemory = 0,   // one 64-byte aligned block (rows bottom-up) or row segments (top-down)
+    ieFile = 1,     // a delete-on-close temporary file, one row fetched at a time
+    ieTBitmap = 2,  // a framework TBitmap
+};
+
+// Bits per pixel and channels of each TIEPixelFormat.
+extern const int32_t IEBitsPerPixel[11];
+extern const int32_t IEChannelsPerPixel[11];
+
+// Access flags of TIEBaseBitmap::Access and of TIEFileBuffer pieces: with read, a row
+// fetched from a file is filled from it; with write, it is written back when released.
+using TIEDataAccess = uint8_t;
+constexpr TIEDataAccess iedRead = 1;
+constexpr TIEDataAccess iedWrite = 2;
+
+// -1: the memory threshold of new images follows the physical memory; otherwise its value.
+extern int64_t IEMemoryThresholdOverride;
+// Memory may be split into row segments when no single block can be had.
+extern bool IEAllowSegments;
+// When neither a block nor segments can be had, the image moves to a temporary file.
+extern bool IEAllowFileFallback;
+
+// The abstract image shared by TIEBitmap and the DIB-section image.
+class TIEBaseBitmap {
+public:
+    TIEBaseBitmap() = default;
+    TIEBaseBitmap(const TIEBaseBitmap&) = delete;
+    TIEBaseBitmap& operator=(const TIEBaseBitmap&) = delete;
+    virtual ~TIEBaseBitmap() = default;
+
+    TIEDataAccess Access = iedRead | iedWrite;
+
+    virtual void* GetScanline(int32_t row) = 0;
+    virtual int32_t GetBitCount() = 0;
+    virtual int32_t GetHeight() = 0;
+    virtual int32_t GetWidth() = 0;
+    virtual TIEPixelFormat GetPixelFormat() = 0;
+    virtual int32_t GetRowLength() = 0;
+    virtual TIERGBPixel* GetPalette() = 0;
+    virtual TIERGBPixel GetPaletteColor(int32_t index) = 0;
+    virtual void SetPaletteColor(int32_t index, const TIERGBPixel& color) = 0;
+    virtual int32_t GetPaletteLength() = 0;
+    virtual bool Allocate(int32_t width, int32_t height, TIEPixelFormat format) = 0;
+    virtual void Assign(TIEBaseBitmap* source) = 0;
+    virtual void CopyPaletteTo(TIEBaseBitmap* target) = 0;
+};
+
+class TIEBitmap : public TIEBaseBitmap {
+public:
+    // ---- construction and release
+    TIEBitmap();
+    TIEBitmap(int32_t width, int32_t height, TIEPixelFormat format);  // CreateSized
+    // An alpha channel: ie8g, all 255 (AlphaFull set); ieTBitmap becomes ieMemory.
+    static std::unique_ptr<TIEBitmap> CreateAlphaBitmap(int32_t width, int32_t height,
+                                                        TIELocation location);
+    ~TIEBitmap() override;
+
+    // Frees the pixels (and the alpha channel when asked); the image becomes empty but keeps
+    // Location, PixelFormat and its settings.
+    void ReleaseImage(bool freeAlpha);
+
+    // ---- size and format (an ieTBitmap image first re-reads its bitmap)
+    int32_t GetBitCount() override;
+    int32_t GetHeight() override;
+    int32_t GetWidth() override;
+    TIEPixelFormat GetPixelFormat() override;
+    int32_t GetRowLength() override;
+    int32_t GetChannelCount();
+    // Width, height, row length or bit count 0.
+    bool IsEmpty() const;
+
+    // Lays out storage for the size and format (new pixels are not cleared). False and an
+    // empty image (Width and Height 0) when no storage can hold it; nothing is raised.
+    bool Allocate(int32_t width, int32_t height, TIEPixelFormat format) override;
+    bool AllocateStorage();
+
+    // ---- rows
+    // Address of row `row` (0 = top). For ieFile the buffer is valid until the next
+    // GetScanline of this image.
+    void* GetScanline(int32_t row) override;
+    // For ieFile a locked row stays valid until UnlockScanline; elsewhere the row address.
+    void* LockScanline(int32_t row);
+    void UnlockScanline(int32_t row);
+    // Writes back (with write access) and frees every fetched file row.
+    void ReleaseFileRows();
+
+    // ---- palette (ie8p)
+    TIERGBPixel* GetPalette() override;
+    int32_t GetPaletteLength() override;
+    // Entry `index`; black outside 0..PaletteLength-1.
+    TIERGBPixel GetPaletteColor(int32_t index) override;
+    void SetPaletteColor(int32_t index, const TIERGBPixel& color) override;
+    void CopyPaletteTo(TIEBaseBitmap* target) override;
+    // Writes the palette into the framework bitmap's colour table (ieTBitmap only).
+    void UpdateTBitmapPalette();
+
+    // ---- alpha channel
+    bool HasAlphaBitmap() const { return AlphaBitmap != nullptr; }
+    // Created full of 255 on first use; nullptr for an image that is itself an alpha channel.
+    TIEBitmap* GetAlphaBitmap();
+    // Takes `image` as the alpha channel (the caller passes an ie8g image of the same size)
+    // and hands the previous one back to the caller.
+    std::unique_ptr<TIEBitmap> AttachAlphaBitmap(std::unique_ptr<TIEBitmap> image);
+    // Frees the alpha channel; with merge, an ie24RGB image is first blended toward
+    // the background colour.
+    void RemoveAlpha(bool merge, TColor background);
+    uint8_t GetAlpha(int32_t x, int32_t y);
+    void SetAlpha(int32_t x, int32_t y, uint8_t value);
+
+    // ---- pixel accessors (no range checks)
+    uint8_t GetPixel8(int32_t x, int32_t y);
+    void SetPixel8(int32_t x, int32_t y, uint8_t value);
+    uint16_t GetPixel16(int32_t x, int32_t y);
+    void SetPixel16(int32_t x, int32_t y, uint16_t value);
+    float GetPixel32f(int32_t x, int32_t y);
+    void SetPixel32f(int32_t x, int32_t y, float value);
+    uint32_t GetPixel32(int32_t x, int32_t y);
+    void SetPixel32(int32_t x, int32_t y, uint32_t value);
+    TIERGBPixel GetPixel24(int32_t x, int32_t y);
+    void SetPixel24(int32_t x, int32_t y, const TIERGBPixel& value);
+    TIERGBPixel* GetPixel24Address(int32_t x, int32_t y);
+    TIERGB48Pixel GetPixel48(int32_t x, int32_t y);
+    void SetPixel48(int32_t x, int32_t y, const TIERGB48Pixel& value);
+    // Any format as a 24-bit colour (core/iebitmappixelrgb.cpp).
+    TIERGBPixel GetPixelRGB(int32_t x, int32_t y);
+
+    // ---- content checks (the row bytes without their alignment bytes)
+    void UpdateAlphaFull();
+    bool IsAllZero();
+    bool IsGrayScale();
+
+    // ---- copying, attaching and reshaping
+    void Assign(TIEBaseBitmap* source) override;
+    // Imports a framework bitmap (core/iebitmapassigntbitmap.cpp).
+    void Assign(TBitmap* source);
+    // Size, format, pixels and palette only; the alpha channel and settings stay.
+    void AssignImage(TIEBitmap* source);
+    // Hands the whole storage to target without copying; this image becomes empty.
+    void MoveStorageTo(TIEBitmap* target);
+    // Moves the pixels; when the new place cannot hold them they stay where they were.
+    void SetLocation(TIELocation location);
+    // Move the pixels into a TBitmap first; nullptr when its formats cannot hold them.
+    TCanvas* GetCanvas();
+    TBitmap* GetFrameworkBitmap();
+    void SetCanvasTransform();
+    void AttachTBitmap(TBitmap* bitmap, bool freeFirst);
+    // Wraps a caller's buffer of Height rows of RowLength bytes (bottom-up unless topDown).
+    void AttachMemory(void* buffer, int32_t width, int32_t height, TIEPixelFormat format,
+                      bool freeFirst, bool topDown);
+    void SyncFromTBitmap();
+    // Change one dimension keeping the content at the top left (alpha channel along).
+    void SetWidth(int32_t width);
+    void SetHeight(int32_t height);
+    void SetRowAlignment(int32_t bits);
+    void CopyFromTIEMask(TIEMask* mask);
+    void CopyToTIEMask(TIEMask* mask);
+    // From a DIB-section image of 1, 8 or 24 bits per pixel.
+    void CopyFromTIEDibbitmap(TIEBaseBitmap* image);
+    void BuildRowTable();
+
+    // ---- pixel-format conversion (core/ieconvert*.cpp)
+    void ImportFromTBitmap(TBitmap* bitmap);
+
+    // ---- rectangle operations (core/ierectops.cpp)
+    // Fills the whole image; grey and index formats take the number, colour formats a TColor.
+    void Fill(double value);
+
+    // ---- fields
+    std::unique_ptr<TIEFileBuffer> FileBuffer;  // never nullptr
+    void* CurrentFileRow = nullptr;
+    std::unique_ptr<TIERGBPixel[]> Palette;
+    int32_t PaletteLength = 0;
+    std::unique_ptr<TIEBitmap> AlphaBitmap;
+    uint8_t* MemoryBits = nullptr;   // first 64-byte aligned address of MemoryBlock
+    void* MemoryBlock = nullptr;
+    TBitmap* FrameworkBitmap = nullptr;  // freed with the image unless FrameworkBitmapNotOwned
+    std::vector<uint8_t*> RowTable;      // row addresses of FrameworkBitmap
+    std::vector<void*> LockedRows;
+    std::vector<int32_t> LockedRowIndices;
+    bool TopDown = false;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t BitCount = 0;
+    int32_t ChannelCount = 0;
+    int32_t RowLength = 0;
+    TIEPixelFormat PixelFormat = ieNoFormat;
+    bool IsAlphaBitmap = false;
+    TIELocation Location = ieFile;
+    bool AlphaFull = false;
+    bool FrameworkBitmapNotOwned = false;
+    bool MemoryNotOwned = false;
+    int64_t MemoryThreshold = 0;
+    uint8_t MonoConversion = 1;  // 0 ordered dither, 1 threshold
+    int32_t PaletteUsed = 256;
+    double DisplayRangeMin = 0;
+    double DisplayRangeMax = 0;
+    int32_t DisplayOffsetRed = 0;
+    int32_t DisplayOffsetGreen = 0;
+    int32_t DisplayOffsetBlue = 0;
+    int32_t DisplayOffsetSpare = 0;
+    bool DisplayAdjust = false;
+    int32_t DisplayContrast = 0;
+    int32_t RowAlignment = 32;
+    uint8_t Allocator = 2;  // 0 heap, 1 AllocGlobalBlock, 2 AllocLargeBlock
+    bool ReallocPending = true;
+    int32_t SegmentCount = 0;
+    int32_t RowsPerSegment = 0;
+    std::vector<uint8_t*> SegmentTable;
+
+private:
+    bool AllocateMemoryBlock(int64_t size);
+    void FreeMemoryBlock();
+    bool AllocateSegments();
+    void FreeSegments();
+    bool OpenFileStorage(int64_t size);
+    // Frees the pixels only: the palette, the alpha channel and the settings stay.
+    void ReleasePixelStorage();
+    void* FetchFileRow(int32_t row);
+    void* MemoryRow(int32_t row);
+    void SetFormatFields(TIEPixelFormat format);
+    int64_t UsedRowBytes() const;
+    // Copies min(RowLength) bytes of every row of source (source read-only, this write-only).
+    void CopyRowsFrom(TIEBitmap* source);
+    void AssignFrom(TIEBitmap* source, bool wholeImage);
+    void ResizeKeeping(int32_t width, int32_t height);
+    // The ieTBitmap branches (core/iebitmaptbitmap.cpp).
+    bool AllocateTBitmapStorage(int64_t size);
+    bool LayOutTBitmapLike(TIEBitmap* source);
+    void ResizeTBitmap(int32_t width, int32_t height);
+
+    uint8_t blockAllocator_ = 2;  // the Allocator that made MemoryBlock
+};
+
+// Frees a framework bitmap owned by an image (platform/gfx is complete only there).
+void IEFreeTBitmap(TBitmap*& bitmap);
