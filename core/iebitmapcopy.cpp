@@ -174,7 +174,6 @@ void TIEBitmap::SetLocation(TIELocation location) {
                     sizeof(TIERGBPixel) * std::min(PaletteLength, old->PaletteLength));
         if (Location == ieTBitmap) UpdateTBitmapPalette();
     }
-    PaletteUsed = old->PaletteUsed;
     AlphaFull = old->AlphaFull;
     IsAlphaBitmap = old->IsAlphaBitmap;
     AlphaBitmap = std::move(old->AlphaBitmap);
