@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -260,9 +261,15 @@ void TBMPDecoder::DecodeRows(std::unique_ptr<TIEMask>* alpha)
     TIEMask* mask = nullptr;
     if (Info_.Bits == 32 && alpha) {
         if (!*alpha) *alpha = std::make_unique<TIEMask>();
-        (*alpha)->Allocate(static_cast<int32_t>(Info_.Width), static_cast<int32_t>(Info_.Height), 8);
-        (*alpha)->Fill(255);
         mask = alpha->get();
+        mask->Allocate(static_cast<int32_t>(Info_.Width), static_cast<int32_t>(Info_.Height), 8);
+        if (mask->Bits) {
+            for (int32_t y = 0; y < mask->Height; ++y) std::memset(mask->GetScanline(y), 255, size_t(mask->RowLength));
+            mask->IsFull = true;
+        } else {
+            alpha->reset();  // no room for the mask: the image is read without its alpha
+            mask = nullptr;
+        }
     }
     const int64_t rowLength = BMPRowLength(Info_.Width, Info_.Bits);
     std::vector<uint8_t> row(static_cast<size_t>(rowLength));
@@ -276,7 +283,10 @@ void TBMPDecoder::DecodeRows(std::unique_ptr<TIEMask>* alpha)
         else exhausted = ReadAvailable(S_, row.data(), rowLength) < rowLength;
         ConvertRow(row.data(), ImageRow(k), ImageRowIndex(k), mask);
     }
-    if (mask && AlphaUniform()) alpha->reset();
+    if (mask) {
+        mask->IsFull = AlphaAll255_;
+        if (AlphaUniform()) alpha->reset();
+    }
     if (Info_.Bits == 1 && Table_.Count == 2) {
         const TIERGBPixel c0 = Table_[0], c1 = Table_[1];
         if (c0.r == 255 && c0.g == 255 && c0.b == 255 && c1.r == 0 && c1.g == 0 && c1.b == 0)

@@ -128,7 +128,7 @@ void ExpectAlpha(const TReadResult& r, const TPNM& src, const std::string& what)
     ASSERT_NE(r.Mask, nullptr) << what;
     for (int32_t y = 0; y < src.Height; ++y)
         for (int32_t x = 0; x < src.Width; ++x)
-            ASSERT_EQ(r.Mask->GetPixel(x, y), src.Pixel(x, y)[3]) << what << " at " << x << "," << y;
+            ASSERT_EQ(r.Mask->GetScanline(y)[x], src.Pixel(x, y)[3]) << what << " at " << x << "," << y;
 }
 
 // An RLE4 copy of an uncompressed 4-bit file: each row as a literal run of its first
