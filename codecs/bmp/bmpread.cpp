@@ -77,7 +77,8 @@ bool ReadCoreHeader(TStream* s, TBMPInfo& info, TIOParamsVals& params)
     return true;
 }
 
-bool ReadInfoHeader(TStream* s, uint32_t size, TBMPInfo& info, TIOParamsVals& params)
+// Masks must end by dataStart (the pixel data's position, when the file gives it).
+bool ReadInfoHeader(TStream* s, uint32_t size, TBMPInfo& info, TIOParamsVals& params, int64_t dataStart)
 {
     uint8_t h[BMPInfoHeader2Size] = {};
     if (!ReadExact(s, h, std::min<uint32_t>(size, sizeof h))) return false;
@@ -100,8 +101,9 @@ bool ReadInfoHeader(TStream* s, uint32_t size, TBMPInfo& info, TIOParamsVals& pa
     if (info.Compression == BMPCompressionBitFields) {
         // Headers from 52 bytes on (but not the 64-byte one) hold the masks themselves.
         uint8_t m[12] = {};
+        // Some writers leave the masks out altogether; then the pixels begin right here.
         if (size >= 52 && size != 64) std::memcpy(m, h + 40, sizeof m);
-        else ReadAvailable(s, m, sizeof m);
+        else if (s->Position() + int64_t(sizeof m) <= dataStart) ReadAvailable(s, m, sizeof m);
         for (int i = 0; i < 3; ++i) info.Masks[i] = GetLE32(m + 4 * i);
     }
     return true;
@@ -228,8 +230,9 @@ void TBMPDecoder::ConvertRow(const uint8_t* src, uint8_t* dst, int32_t imageRow,
         break;
     case 16: {
         const bool fields = Info_.Compression == BMPCompressionBitFields;
-        const uint32_t mr = fields ? Info_.Masks[0] : 0x7C00, mg = fields ? Info_.Masks[1] : 0x03E0,
-                       mb = fields ? Info_.Masks[2] : 0x001F;
+        const bool given = fields && (Info_.Masks[0] | Info_.Masks[1] | Info_.Masks[2]) != 0;
+        const uint32_t mr = given ? Info_.Masks[0] : 0x7C00, mg = given ? Info_.Masks[1] : 0x03E0,
+                       mb = given ? Info_.Masks[2] : 0x001F;
         for (int64_t x = 0; x < w; ++x) {
             const uint32_t v = GetLE16(src + 2 * x);
             putRGB(x, {MaskedChannel(v, mb), MaskedChannel(v, mg), MaskedChannel(v, mr)});
@@ -358,7 +361,8 @@ void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOPara
     if (headerSize < BMPCoreHeaderSize || headerSize > streamEnd - Stream->Position()) return Progress.Abort();
     TBMPInfo info;
     const bool headerRead = headerSize == BMPCoreHeaderSize ? ReadCoreHeader(Stream, info, IOParams)
-                                                            : ReadInfoHeader(Stream, headerSize, info, IOParams);
+                                                            : ReadInfoHeader(Stream, headerSize, info, IOParams,
+                                                                             dataOffset ? start + dataOffset : INT64_MAX);
     if (!headerRead) return Progress.Abort();
     StoreColorMap(info, IOParams);
     IOParams.Width = IOParams.OriginalWidth = static_cast<int32_t>(info.Width);

@@ -50,18 +50,17 @@ private:
     uint8_t* Row_ = nullptr;
 };
 
-// Shared walk over the codes; Rle4 selects nibble pixels. X counts the pixels put since
-// the row start (or moved over by deltas); where a put lands depends on the variant.
+// Shared walk over the codes; rle4 selects nibble pixels. x is the column of the next
+// pixel; pixels that fall outside the row are not written.
 void DecodeRLE(TRLETarget& t, const uint8_t* d, int64_t len, TIEProgressRecord& progress, bool rle4)
 {
     if (t.Width() <= 0 || t.Height() <= 0) return;
     int32_t y = t.Height() - 1;
     int64_t x = 0;
     t.SelectRow(y);
-    // RLE8: pixels past the right edge land on the last column; RLE4: they are dropped.
+    // Pixels past the right edge are dropped (writers pad rows to whole words with them).
     auto put = [&](uint8_t index) {
-        if (rle4) t.Put(x, index);
-        else t.Put(std::min<int64_t>(x, t.Width() - 1), index);
+        t.Put(x, index);
         ++x;
     };
     int64_t p = 0;

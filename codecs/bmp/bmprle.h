@@ -19,9 +19,8 @@ struct TBMPColorTable {
 // Decode Data (DataLen bytes) into an allocated image: ie24RGB through the colour table
 // (the ...ToRGB forms) or ie8p, one index per byte (the ...ToIndex forms). FirstRow is 0
 // for bottom-up data and height - 1 for top-down data. Pixels the data never reach are
-// left as they were. Writes never leave the image: RLE8 pixels past the right edge land on
-// the last column, RLE4 pixels there are dropped. Progress is reported at each end of
-// line, and its abort flag ends the decoding.
+// left as they were. Pixels past the right edge are dropped, so writes never leave the
+// image. Progress is reported at each end of line, and its abort flag ends the decoding.
 void DecodeRLE8ToRGB(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
                      TIEProgressRecord& Progress, const TBMPColorTable& Colors);
 void DecodeRLE8ToIndex(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,

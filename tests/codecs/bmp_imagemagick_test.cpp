@@ -45,7 +45,7 @@ TPNM MakeSource(const std::string& kind)
             } else {  // 208 colours
                 c[0] = uint8_t((x % 16) * 16);
                 c[1] = uint8_t((y % 13) * 19);
-                c[2] = uint8_t(x < 16 ? 100 : 30);
+                c[2] = uint8_t(y % 2 * 50 + 60);
             }
             p.Data.insert(p.Data.end(), c, c + p.Channels);
         }
@@ -91,8 +91,10 @@ std::vector<std::vector<uint8_t>> MakeFiles(TempDir& dir, const std::vector<size
     return files;
 }
 
-// Channel tolerance of a depth: 16-bit pixels keep 5 or 6 bits.
-int32_t Tolerance(uint32_t bits) { return bits == 16 ? 8 : 0; }
+// Channel tolerance of a depth: 16-bit pixels keep 5 or 6 bits of each channel.
+// ImageMagick truncates to 5 or 6 bits and the decoder shifts them back without
+// filling the low bits: each step loses up to 8.
+int32_t Tolerance(uint32_t bits) { return bits == 16 ? 16 : 0; }
 
 void ExpectPixels(const TReadResult& r, const TPNM& src, int32_t tolerance, const std::string& what)
 {
