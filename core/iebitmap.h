@@ -191,7 +191,16 @@ public:
     void BuildRowTable();
 
     // ---- pixel-format conversion (core/ieconvert*.cpp)
+    // Replaces this image by the bitmap's content, in the format its pixel format gives.
     void ImportFromTBitmap(TBitmap* bitmap);
+    // Fills this image, allocated at the source's size in its own format (not in
+    // ieTBitmap), from the source; the source's alpha channel comes along. Pairs without a
+    // direct rule first convert the source itself to ie24RGB.
+    void CopyConvertingPixelFormat(TIEBitmap* source);
+    // Converts in place; a failed allocation leaves the image empty.
+    void ConvertToPixelFormat(TIEPixelFormat format);
+    // ConvertToPixelFormat when the format differs from the current one.
+    void SetPixelFormat(TIEPixelFormat format);
 
     // ---- rectangle operations (core/ierectops.cpp)
     // Fills the whole image; grey and index formats take the number, colour formats a TColor.

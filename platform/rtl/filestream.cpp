@@ -45,7 +45,7 @@ void THandleStream::SetSize(Int64 NewSize) {
 }
 
 int FileOpenMode(const std::string& FileName, Word Mode) {
-    if ((Mode & 0xFF00) == 0xFF00)
+    if (Mode == fmCreate)
         return ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if ((Mode & 3) > 2 || (Mode & 0xF0) > 0x40) {
         errno = EINVAL;
@@ -71,7 +71,7 @@ TFileStream::TFileStream(const std::string& AFileName, Word Mode)
     : THandleStream(FileOpenMode(AFileName, Mode)), FFileName(AFileName) {
     if (FHandle < 0) {
         const std::string Reason = SysErrorMessage(errno);
-        if ((Mode & 0xFF00) == 0xFF00) throw EFCreateError(Format(SFCreateError, ExpandFileName(AFileName), Reason));
+        if (Mode == fmCreate) throw EFCreateError(Format(SFCreateError, ExpandFileName(AFileName), Reason));
         throw EFOpenError(Format(SFOpenError, ExpandFileName(AFileName), Reason));
     }
 }

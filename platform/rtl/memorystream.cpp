@@ -15,8 +15,8 @@ Integer TCustomMemoryStream::Read(void* Buffer, Integer Count) {
 Int64 TCustomMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin) {
     switch (Origin) {
         case soBeginning: FPosition = Offset; break;
-        case soCurrent: FPosition += Offset; break;
-        case soEnd: FPosition = FSize + Offset; break;
+        case soCurrent: FPosition = AddSaturated(FPosition, Offset); break;
+        case soEnd: FPosition = AddSaturated(FSize, Offset); break;
         default: break;
     }
     return FPosition;
@@ -50,7 +50,10 @@ void TMemoryStream::SetCapacity(Int64 NewCapacity) {
 
 namespace {
 // Capacities are multiples of 8 KiB.
-Int64 RoundCapacity(Int64 N) { return (N + 0x1FFF) & ~Int64(0x1FFF); }
+Int64 RoundCapacity(Int64 N) {
+    if (N > INT64_MAX / 4) OutOfMemoryError();
+    return (N + 0x1FFF) & ~Int64(0x1FFF);
+}
 }  // namespace
 
 void TMemoryStream::SetSize(Int64 NewSize) {
@@ -64,7 +67,7 @@ void TMemoryStream::SetSize(Int64 NewSize) {
 
 Integer TMemoryStream::Write(const void* Buffer, Integer Count) {
     if (FPosition < 0 || Count <= 0) return 0;
-    const Int64 End = FPosition + Count;
+    const Int64 End = AddSaturated(FPosition, Count);
     if (End > FSize) {
         // Grow by half again at least, so that many small writes cost linear time.
         if (End > FCapacity) SetCapacity(RoundCapacity(std::max(End, FCapacity + FCapacity / 2)));

@@ -108,6 +108,14 @@ inline Int64 Trunc(T V) {
 // -1 for a zero denominator or a result outside the Integer range.
 Integer MulDiv(Integer Number, Integer Numerator, Integer Denominator);
 
+// A + B clamped to the Int64 range: stream positions computed from offsets that a damaged
+// file supplies.
+inline Int64 AddSaturated(Int64 A, Int64 B) {
+    Int64 R;
+    if (__builtin_add_overflow(A, B, &R)) return B > 0 ? INT64_MAX : INT64_MIN;
+    return R;
+}
+
 // ---------------------------------------------------------------------------------------
 // The one shared pseudo-random generator. Effects set RandSeed, draw, and restore it, so
 // that their choices repeat. Not synchronised: drawn from one thread.

@@ -1,0 +1,183 @@
+#include "processing/iecolorreduction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/iebitmap.h"
+#include "core/ieconvertrows.h"
+#include "processing/ieaveragecolor.h"
+
+namespace {
+
+// Trunc(value x 255) of a float grey; NaN gives 0 and huge values saturate.
+int64_t FloatGrey(const uint8_t* p) {
+    float f;
+    std::memcpy(&f, p, sizeof f);
+    const double v = f * 255.0;
+    if (!(v == v)) return 0;
+    return static_cast<int64_t>(std::clamp(v, -1e15, 1e15));
+}
+
+// The grey level of every pixel of one row: grey formats by their value (the high byte of
+// ie16g, Trunc(value x 255) of ie32f, unclamped), colour formats by the grey weights of
+// their 24-bit colour (CMYK and CIE L*a*b* converted first).
+class RowGreyReader {
+public:
+    explicit RowGreyReader(TIEBitmap& image)
+        : format_(image.GetPixelFormat()), width_(image.GetWidth()), rgb_(static_cast<size_t>(width_) * 3) {
+        ctx_.WeightR = IEGrayWeightR;
+        ctx_.WeightG = IEGrayWeightG;
+        ctx_.WeightB = IEGrayWeightB;
+        if (format_ == ie8p) {
+            for (int32_t i = 0; i < 256; ++i) palette_[i] = image.GetPaletteColor(i);
+            ctx_.SourcePalette = palette_;
+        }
+        toRGB_ = FindRowConverter(format_, ie24RGB);
+    }
+
+    void Read(const uint8_t* row, int64_t* grey) {
+        switch (format_) {
+            case ie1g:
+                for (int32_t x = 0; x < width_; ++x) grey[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 1 : 0;
+                return;
+            case ie8g:
+                for (int32_t x = 0; x < width_; ++x) grey[x] = row[x];
+                return;
+            case ie16g:
+                for (int32_t x = 0; x < width_; ++x) grey[x] = row[2 * x + 1];
+                return;
+            case ie32f:
+                for (int32_t x = 0; x < width_; ++x) grey[x] = FloatGrey(row + 4 * x);
+                return;
+            default:
+                break;
+        }
+        const uint8_t* rgb = row;
+        if (format_ != ie24RGB) {
+            if (toRGB_ == nullptr) {
+                std::fill(grey, grey + width_, 0);
+                return;
+            }
+            toRGB_(row, rgb_.data(), width_, 0, ctx_);
+            rgb = rgb_.data();
+        }
+        for (int32_t x = 0; x < width_; ++x, rgb += 3)
+            grey[x] = (rgb[2] * ctx_.WeightR + rgb[1] * ctx_.WeightG + rgb[0] * ctx_.WeightB) / 100;
+    }
+
+private:
+    TIEPixelFormat format_;
+    int32_t width_;
+    std::vector<uint8_t> rgb_;
+    TIERGBPixel palette_[256] = {};
+    TIERowConversionContext ctx_;
+    TIERowConverter toRGB_ = nullptr;
+};
+
+int32_t MaximumEntropyThreshold(TIEBitmap* image) {
+    int32_t histogram[256];
+    GrayHistogram(image, histogram);
+    const double total = static_cast<double>(image->GetWidth()) * image->GetHeight();
+    double p[256];
+    double entropyTotal = 0;
+    for (int32_t i = 0; i < 256; ++i) {
+        p[i] = histogram[i] / total;
+        if (p[i] > 0) entropyTotal -= p[i] * std::log(p[i]);
+    }
+    int32_t threshold = -2;
+    double best = 0;
+    for (int32_t t = 1; t <= 255; ++t) {
+        double below = 0;
+        double entropyBelow = 0;
+        for (int32_t i = 0; i < t; ++i) {
+            below += p[i];
+            if (p[i] > 0) entropyBelow -= p[i] * std::log(p[i]);
+        }
+        if (below <= 0 || below >= 1) continue;
+        const double score = std::log(below - below * below) + entropyBelow / below +
+                             (entropyTotal - entropyBelow) / (1 - below);
+        if (score > best) {
+            best = score;
+            threshold = t;
+        }
+    }
+    return threshold;
+}
+
+}  // namespace
+
+void GrayHistogram(TIEBitmap* Bitmap, int32_t (&Histogram)[256]) {
+    std::fill(std::begin(Histogram), std::end(Histogram), 0);
+    if (Bitmap->IsEmpty()) return;
+    RowGreyReader reader(*Bitmap);
+    std::vector<int64_t> grey(static_cast<size_t>(Bitmap->GetWidth()));
+    for (int32_t y = 0; y < Bitmap->GetHeight(); ++y) {
+        reader.Read(static_cast<const uint8_t*>(Bitmap->GetScanline(y)), grey.data());
+        // Float greys outside 0..1 land in the end bins rather than outside the table.
+        for (int64_t g : grey) ++Histogram[std::clamp<int64_t>(g, 0, 255)];
+    }
+}
+
+void ThresholdToBW(TIEBitmap* Source, TIEBitmap* Dest, int32_t Threshold) {
+    if (Source->GetPixelFormat() == ie1g) {
+        Dest->AssignImage(Source);
+        return;
+    }
+    if (Source->IsEmpty()) return;
+    const int32_t width = Source->GetWidth();
+    const int32_t height = Source->GetHeight();
+    if (Dest->GetPixelFormat() != ie1g || Dest->GetWidth() != width || Dest->GetHeight() != height)
+        if (!Dest->Allocate(width, height, ie1g)) return;
+
+    if (Threshold == -1) {
+        int32_t r, g, b;
+        ComputeAverageColor(Source, r, g, b);
+        Threshold = (r * IEGrayWeightR + g * IEGrayWeightG + b * IEGrayWeightB) / 100;
+    } else if (Threshold == -2) {
+        Threshold = MaximumEntropyThreshold(Source);
+    }
+
+    RowGreyReader reader(*Source);
+    std::vector<int64_t> grey(static_cast<size_t>(width));
+    const TIEDataAccess destAccess = Dest->Access;
+    Dest->Access = iedWrite;
+    for (int32_t y = 0; y < height; ++y) {
+        reader.Read(static_cast<const uint8_t*>(Source->GetScanline(y)), grey.data());
+        auto* row = static_cast<uint8_t*>(Dest->GetScanline(y));
+        std::memset(row, 0, static_cast<size_t>((width + 7) / 8));
+        for (int32_t x = 0; x < width; ++x)
+            if (grey[x] >= Threshold) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+    Dest->ReleaseFileRows();
+    Dest->Access = destAccess;
+}
+
+void DitherToBW(TIEBitmap* Bitmap) {
+    if (Bitmap->GetPixelFormat() != ie24RGB || Bitmap->IsEmpty()) return;
+    const int32_t width = Bitmap->GetWidth();
+    const int32_t height = Bitmap->GetHeight();
+    TIEBitmap bw;
+    if (!bw.Allocate(width, height, ie1g)) return;
+    const int32_t wr = IEGrayWeightR, wg = IEGrayWeightG, wb = IEGrayWeightB;
+    for (int32_t y = 0; y < height; ++y) {
+        const auto* src = static_cast<const uint8_t*>(Bitmap->GetScanline(y));
+        auto* dst = static_cast<uint8_t*>(bw.GetScanline(y));
+        std::memset(dst, 0, static_cast<size_t>((width + 7) / 8));
+        for (int32_t x = 0; x < width; ++x, src += 3) {
+            const int32_t level = src[0] >= 251 && src[1] >= 251 && src[2] >= 251
+                                      ? 64
+                                      : ((src[2] * wr + src[1] * wg + src[0] * wb) / 100) >> 2;
+            if (IEDitherMatrix[(x & 7) * 8 + (y & 7)] < level) dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        }
+    }
+    Bitmap->AssignImage(&bw);
+}
+
+void ThresholdBWInPlace(TIEBitmap* Bitmap, int32_t Threshold) {
+    if (Bitmap->GetPixelFormat() != ie24RGB || Bitmap->IsEmpty()) return;
+    TIEBitmap bw;
+    ThresholdToBW(Bitmap, &bw, Threshold);
+    if (!bw.IsEmpty()) Bitmap->AssignImage(&bw);
+}
