@@ -180,6 +180,12 @@ void CCITTEncodeRow(TCCITTLineKind Kind, const uint8_t* Line, int32_t Width, std
     case clkOneD:
         if (Line) EncodeOneD(w, Line, Width);
         break;
+    case clkG3OneD:
+        if (Line) {
+            w.Put(eol);
+            EncodeOneD(w, Line, Width);
+        }
+        break;
     case clkG3TwoD:
         if (!Line) {
             // One last EOL, and the final byte is padded so that nothing stays pending.
