@@ -140,8 +140,9 @@ TEST(BMPBadInput, HeaderValuesAreNotTrusted)
     EXPECT_EQ(bad.Params->ColorMapCount, 1);
 }
 
-TEST(BMPBadInput, WidthOrHeightZeroReadsTheParametersOnly)
+TEST(BMPBadInput, ParametersOnly)
 {
+    // Width or height 0, or a preview: the parameters without pixels, no abort.
     for (auto [w, h] : {std::pair{0, 5}, {5, 0}}) {
         const TReadResult r = ReadBytes(MakeBMP(w, h, 24, 0, {}, {}));
         EXPECT_FALSE(r.Aborted);
@@ -149,6 +150,35 @@ TEST(BMPBadInput, WidthOrHeightZeroReadsTheParametersOnly)
         EXPECT_EQ(r.Params->Width, w);
         EXPECT_EQ(r.Params->Height, h);
     }
+    const auto f = MakeBMP(3, -2, 8, 0, Grey16, std::vector<uint8_t>(8, 5));
+    const TReadResult r = ReadBytes(f, false, false, true);
+    EXPECT_FALSE(r.Aborted);
+    EXPECT_TRUE(r.Bitmap->IsEmpty());
+    EXPECT_EQ(r.Params->Height, 2);
+    EXPECT_EQ(r.Params->ColorMapCount, 16);
+    EXPECT_EQ(r.Params->ColorMap.at(15).r, 255);
+    EXPECT_EQ(r.Params->BitsPerSample, 8);
+    EXPECT_EQ(r.Params->ImageCount, 1);
+}
+
+TEST(BMPBadInput, LongerHeadersPutTheTableAfterTheWholeHeader)
+{
+    // The same 8-bit file with a 108-byte header: 68 more header bytes before the table.
+    const auto f = MakeBMP(3, 2, 8, 0, Grey16, {1, 2, 3, 0, 14, 15, 0, 0});
+    auto g = f;
+    g.insert(g.begin() + 54, 68, uint8_t(0));
+    SetField(g, 14, 108);
+    SetField(g, 10, Get32(f, 10) + 68);
+    SetField(g, 2, uint32_t(g.size()));
+    const TReadResult a = ReadBytes(f, true), b = ReadBytes(g, true);
+    ASSERT_FALSE(b.Aborted);
+    EXPECT_EQ(b.Params->BMPVersion, 0);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x) {
+            const uint8_t i = static_cast<uint8_t*>(b.Bitmap->GetScanline(y))[x];
+            EXPECT_EQ(i, static_cast<uint8_t*>(a.Bitmap->GetScanline(y))[x]);
+            EXPECT_EQ(b.Bitmap->GetPaletteColor(i).g, i * 17);
+        }
 }
 
 TEST(BMPBadInput, SixteenBitMasks)
