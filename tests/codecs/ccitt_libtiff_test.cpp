@@ -195,8 +195,9 @@ TEST(CCITTLibtiff, G4AndG3StripsFromTiffcpDecodeHere)
     TStrip raw;
     for (int32_t y = 0; y < page.Height; ++y) raw.Data.insert(raw.Data.end(), page.Row(y), page.Row(y) + (page.Width + 7) / 8);
     WriteFileBytes(dir.file("raw.tif"), MakeTIFF(page, 1, 1, page.Height, {raw}));
-    for (const char* mode : {"g4", "g3:2d"}) {
-        const std::string out = dir.file(std::string(mode[1] == '4' ? "g4" : "g3") + ".tif");
+    int n = 0;
+    for (const std::string mode : {"g4", "g3:2d", "g3:2d:fill", "g3:1d", "g3:1d:fill"}) {
+        const std::string out = dir.file("m" + std::to_string(n++) + ".tif");
         const ToolResult r = RunTool(ToolPath("tiffcp") + " -s -r 1000 -c " + mode + " " + ShellQuote(dir.file("raw.tif")) +
                                      " " + ShellQuote(out));
         ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -217,9 +218,12 @@ TEST(CCITTLibtiff, G4AndG3StripsFromTiffcpDecodeHere)
         TPage back(page.Width, page.Height);
         std::vector<uint8_t> ref((page.Width + 7) / 8, 0xFF), row(ref.size());
         int64_t pos = 0;
+        const bool oneD = mode.find("1d") != std::string::npos;
         for (int32_t y = 0; y < page.Height; ++y) {
-            pos = DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), page.Width, ref.data(), pos,
-                                  int32_t(fillOrder), true);
+            pos = oneD ? DecodeFax1DLine(row.data(), data.data(), int64_t(data.size()), page.Width, pos,
+                                         int32_t(fillOrder))
+                       : DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), page.Width, ref.data(),
+                                         pos, int32_t(fillOrder), true);
             for (size_t i = 0; i < row.size(); ++i) back.Row(y)[i] = uint8_t(~row[i]);
         }
         ExpectSamePixels(page, back, mode);
