@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "codecs/bmp/bmp.h"
@@ -214,7 +215,7 @@ void TBMPDecoder::ConvertRow(const uint8_t* src, uint8_t* dst, int32_t imageRow,
     };
     switch (Info_.Bits) {
     case 1:
-        std::memcpy(dst, src, static_cast<size_t>((w + 7) / 8));
+        std::memcpy(dst, src, static_cast<size_t>(std::min<int64_t>(BMPRowLength(w, 1), B_->GetRowLength())));
         break;
     case 4:
         for (int64_t x = 0; x < w; ++x) {
@@ -387,7 +388,12 @@ void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOPara
         return Progress.Abort();
     Progress.Start(info.Height);
 
-    TBMPDecoder decoder(Stream, Bitmap, info, Progress, native);
-    if (IsRLE(info)) decoder.DecodeRLE(rleLength);
-    else decoder.DecodeRows(IgnoreAlpha ? nullptr : &AlphaMask);
+    try {
+        TBMPDecoder decoder(Stream, Bitmap, info, Progress, native);
+        if (IsRLE(info)) decoder.DecodeRLE(rleLength);
+        else decoder.DecodeRows(IgnoreAlpha ? nullptr : &AlphaMask);
+    } catch (const std::bad_alloc&) {
+        // Work buffers of an image this large cannot be had: as when the image cannot.
+        Progress.Abort();
+    }
 }

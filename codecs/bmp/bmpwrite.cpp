@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "codecs/bmp/bmp.h"
@@ -279,5 +280,9 @@ void TBMPWriter::Write()
 void WriteBMPStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEProgressRecord& Progress,
                     bool WithAlpha)
 {
-    TBMPWriter(Stream, Bitmap, IOParams, Progress, WithAlpha).Write();
+    try {
+        TBMPWriter(Stream, Bitmap, IOParams, Progress, WithAlpha).Write();
+    } catch (const std::bad_alloc&) {
+        Progress.Abort();
+    }
 }
