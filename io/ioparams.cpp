@@ -1,0 +1,315 @@
+#include "io/ioparams.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "core/iebitmap.h"
+#include "io/ieexifblock.h"
+#include "io/pixaio.h"
+#include "views/ieview.h"
+
+int32_t DefaultImageDpiX = 300;
+int32_t DefaultImageDpiY = 300;
+
+TTIFFLZWDecodeProc DefaultTIFFLZWDecoder = nullptr;
+TTIFFLZWEncodeProc DefaultTIFFLZWEncoder = nullptr;
+TGIFLZWDecodeProc DefaultGIFLZWDecoder = nullptr;
+TGIFLZWEncodeProc DefaultGIFLZWEncoder = nullptr;
+
+namespace {
+
+// Today at midnight as days since 30 December 1899 (the framework's date-time).
+double TodayAsDateTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    using namespace std::chrono;
+    const sys_days today{year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
+                         day{static_cast<unsigned>(local.tm_mday)}};
+    const sys_days epoch{year{1899} / December / day{30}};
+    return static_cast<double>((today - epoch).count());
+}
+
+// The view takes the resolution inside its update lock, so that it does not repaint.
+void SetViewDpi(TIEView& view, int32_t dpiX, int32_t dpiY)
+{
+    view.LockUpdate();
+    view.SetDpi(dpiX, dpiY);
+    view.UnlockUpdateQuiet();
+}
+
+}  // namespace
+
+TIOParamsVals::TIOParamsVals(TPixaIO* owner) : PixaIO(owner)
+{
+    SetDefaultParams();
+}
+
+TIOParamsVals::~TIOParamsVals() = default;
+
+void TIOParamsVals::SetDefaultParams()
+{
+    // Size and resolution survive the reset unless the owner supplies them.
+    const int32_t width = Width, height = Height, dpiX = DpiX, dpiY = DpiY;
+    static_cast<TIOParamsFields&>(*this) = TIOParamsFields{};
+    Width = width;
+    Height = height;
+    DpiX = dpiX;
+    DpiY = dpiY;
+    if (PixaIO) {
+        int32_t legacyWidth = 0, legacyHeight = 0;
+        if (PixaIO->GetLegacyBitmapSize(legacyWidth, legacyHeight)) {
+            Width = legacyWidth;
+            Height = legacyHeight;
+        }
+        SetDpiX(DefaultImageDpiX);
+        SetDpiY(DefaultImageDpiY);
+    }
+    MarkerList.Clear();
+    GIFComments.Clear();
+    PNGTextKeys.Clear();
+    PNGTextValues.Clear();
+    DICOMTags.Clear();
+    IPTCInfo.Clear();
+    PXMComments.Clear();
+    TGADate = TodayAsDateTime();
+    SetOrientation(1);
+    ResetEXIF();
+    ImagingAnnot.reset();
+    InputICC.reset();
+    DefaultICC.reset();
+    OutputICC.reset();
+}
+
+void TIOParamsVals::ResetInfo()
+{
+    IPTCInfo.Clear();
+    ImagingAnnot.reset();
+    MarkerList.Clear();
+    ResetEXIF();
+    GIFComments.Clear();
+    DICOMTags.Clear();
+    PNGTextKeys.Clear();
+    PNGTextValues.Clear();
+    TIFFDocumentName.clear();
+    TIFFImageDescription.clear();
+    TIFFPageName.clear();
+    TGAImageName.clear();
+    TGAAuthor.clear();
+    TGAJobName.clear();
+    PXMComments.Clear();
+    XmpPacket.clear();
+    InputICC.reset();
+}
+
+void TIOParamsVals::ResetEXIF()
+{
+    static_cast<TIOParamsEXIFFields&>(*this) = TIOParamsEXIFFields{};
+    EXIFThumbnail.reset();
+    MakerNoteTags.Clear();
+    for (int32_t i = 0; i < MarkerList.GetCount(); ++i) {
+        if (MarkerList.GetMarkerType(i) == 0xE1 &&
+            IsEXIFBlock(MarkerList.GetMarkerData(i), MarkerList.GetMarkerLength(i))) {
+            MarkerList.DeleteMarker(i);
+            break;
+        }
+    }
+}
+
+void TIOParamsVals::Assign(const TIOParamsVals& source)
+{
+    if (&source == this) return;
+    static_cast<TIOParamsFields&>(*this) = source;
+    static_cast<TIOParamsEXIFFields&>(*this) = source;
+    if (TIEView* view = DpiView()) SetViewDpi(*view, DpiX, DpiY);
+
+    GIFComments.Assign(&source.GIFComments);
+    PNGTextKeys.Assign(&source.PNGTextKeys);
+    PNGTextValues.Assign(&source.PNGTextValues);
+    PXMComments.Assign(&source.PXMComments);
+    MarkerList.Assign(&source.MarkerList);
+    IPTCInfo.Assign(&source.IPTCInfo);
+    DICOMTags.Assign(source.DICOMTags);
+    MakerNoteTags.Assign(source.MakerNoteTags);
+
+    if (source.ImagingAnnot)
+        GetImagingAnnot()->Assign(*source.ImagingAnnot);
+    else
+        ImagingAnnot.reset();
+    auto copyProfile = [](std::unique_ptr<TIEICC>& target, const std::unique_ptr<TIEICC>& from) {
+        if (!from) {
+            target.reset();
+            return;
+        }
+        if (!target) target = std::make_unique<TIEICC>();
+        target->Assign(*from);
+    };
+    copyProfile(InputICC, source.InputICC);
+    copyProfile(DefaultICC, source.DefaultICC);
+    copyProfile(OutputICC, source.OutputICC);
+
+    // A source without a thumbnail leaves ours alone.
+    if (source.EXIFThumbnail) {
+        if (!EXIFThumbnail) EXIFThumbnail = std::make_unique<TIEBitmap>();
+        EXIFThumbnail->Assign(source.EXIFThumbnail.get());
+    }
+}
+
+void TIOParamsVals::AssignCompression(const TIOParamsVals& s)
+{
+    BitsPerSample = s.BitsPerSample;
+    SamplesPerPixel = s.SamplesPerPixel;
+    TIFFCompression = s.TIFFCompression;
+    TIFFPhotometric = s.TIFFPhotometric;
+    TIFFPlanarConfig = s.TIFFPlanarConfig;
+    SetOrientation(s.TIFFOrientation);
+    TIFFLZWDecoder = s.TIFFLZWDecoder;
+    TIFFLZWEncoder = s.TIFFLZWEncoder;
+    TIFFAutoOrient = s.TIFFAutoOrient;
+    TIFFJPEGQuality = s.TIFFJPEGQuality;
+    TIFFJPEGColorSpace = s.TIFFJPEGColorSpace;
+    TIFFFillOrder = s.TIFFFillOrder;
+    TIFFZIPCompression = s.TIFFZIPCompression;
+    GIFInterlaced = s.GIFInterlaced;
+    GifLZWDecoder = s.GifLZWDecoder;
+    GifLZWEncoder = s.GifLZWEncoder;
+    JPEGColorSpace = s.JPEGColorSpace;
+    JPEGQuality = s.JPEGQuality;
+    JPEGDCTMethod = s.JPEGDCTMethod;
+    JPEGCromaSubsampling = s.JPEGCromaSubsampling;
+    JPEGOptimalHuffman = s.JPEGOptimalHuffman;
+    JPEGSmooth = s.JPEGSmooth;
+    JPEGProgressive = s.JPEGProgressive;
+    J2000ColorSpace = s.J2000ColorSpace;
+    J2000Rate = s.J2000Rate;
+    J2000Progression = s.J2000Progression;
+    PCXVersion = s.PCXVersion;
+    PCXCompression = s.PCXCompression;
+    BMPVersion = s.BMPVersion;
+    BMPCompression = s.BMPCompression;
+    BMPHandleAlpha = s.BMPHandleAlpha;
+    PNGInterlaced = s.PNGInterlaced;
+    PNGFilter = s.PNGFilter;
+    PNGCompression = s.PNGCompression;
+    TGACompressed = s.TGACompressed;
+    TGAGrayLevel = s.TGAGrayLevel;
+    PSCompression = s.PSCompression;
+    PDFCompression = s.PDFCompression;
+}
+
+void TIOParamsVals::FreeColorMap()
+{
+    ColorMap.clear();
+    ColorMap.shrink_to_fit();
+    ColorMapCount = 0;
+}
+
+TIEView* TIOParamsVals::DpiView() const
+{
+    TIEView* view = PixaIO ? PixaIO->AttachedPixa() : nullptr;
+    return view && view->IsSingleImageView() ? view : nullptr;
+}
+
+void TIOParamsVals::SetDpiX(int32_t value)
+{
+    DpiX = value;
+    EXIFXResolution = value;
+    if (TIEView* view = DpiView()) SetViewDpi(*view, value, view->DpiY());
+}
+
+void TIOParamsVals::SetDpiY(int32_t value)
+{
+    DpiY = value;
+    EXIFYResolution = value;
+    if (TIEView* view = DpiView()) SetViewDpi(*view, view->DpiX(), value);
+}
+
+void TIOParamsVals::SetImageIndex(int32_t value)
+{
+    ImageIndex = TIFFImageIndex = DCXImageIndex = GIFImageIndex = ICOImageIndex = CURImageIndex = value;
+}
+
+void TIOParamsVals::SetImageCount(int32_t value)
+{
+    ImageCount = TIFFImageCount = AVIFrameCount = GIFImageCount = MediaFileFrameCount = value;
+}
+
+void TIOParamsVals::SetAutoOrient(uint8_t value)
+{
+    AutoOrient = TIFFAutoOrient = JPEGAutoOrient = value;
+}
+
+void TIOParamsVals::SetUseEmbeddedThumbnail(uint8_t value)
+{
+    UseEmbeddedThumbnail = JPEGUseEmbeddedThumbnail = value;
+}
+
+void TIOParamsVals::SetRawUseEmbeddedImage(uint8_t value)
+{
+    RawUseEmbeddedImage = value;
+}
+
+void TIOParamsVals::SetOrientation(int32_t value)
+{
+    TIFFOrientation = EXIFOrientation = value;
+}
+
+void TIOParamsVals::SetEXIFOrientation(int32_t value)
+{
+    SetOrientation(value);
+}
+
+void TIOParamsVals::SetEXIFXResolution(double value)
+{
+    EXIFXResolution = value;
+    DpiX = static_cast<int32_t>(std::nearbyint(value));  // halves to even
+    if (TIEView* view = DpiView()) SetViewDpi(*view, DpiX, view->DpiY());
+}
+
+void TIOParamsVals::SetEXIFYResolution(double value)
+{
+    EXIFYResolution = value;
+    DpiY = static_cast<int32_t>(std::nearbyint(value));
+    if (TIEView* view = DpiView()) SetViewDpi(*view, view->DpiX(), DpiY);
+}
+
+void TIOParamsVals::MarkEXIFTag(int32_t tag)
+{
+    if (std::find(EXIFTags.begin(), EXIFTags.end(), tag) == EXIFTags.end()) EXIFTags.push_back(tag);
+}
+
+void TIOParamsVals::UnmarkEXIFTag(int32_t tag)
+{
+    const auto it = std::find(EXIFTags.begin(), EXIFTags.end(), tag);
+    if (it != EXIFTags.end()) EXIFTags.erase(it);
+}
+
+TIEICC* TIOParamsVals::GetInputICC()
+{
+    if (!InputICC) InputICC = std::make_unique<TIEICC>();
+    return InputICC.get();
+}
+
+TIEICC* TIOParamsVals::GetOutputICC()
+{
+    if (!OutputICC) OutputICC = std::make_unique<TIEICC>();
+    return OutputICC.get();
+}
+
+TIEICC* TIOParamsVals::GetDefaultICC()
+{
+    if (!DefaultICC) {
+        DefaultICC = std::make_unique<TIEICC>();
+        DefaultICC->LoadStandardRGB();
+    }
+    return DefaultICC.get();
+}
+
+TIEImagingAnnot* TIOParamsVals::GetImagingAnnot()
+{
+    if (!ImagingAnnot) ImagingAnnot = std::make_unique<TIEImagingAnnot>(this);
+    return ImagingAnnot.get();
+}

@@ -1,0 +1,99 @@
+// The per-image parameter record: what every codec fills when it reads a file (size,
+// sample layout, resolution, pages, format values, metadata) and consults when it
+// writes one (compression, quality, colour space, page size, document texts).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ieicc.h"
+#include "io/iedicomtags.h"
+#include "io/ieimagingannot.h"
+#include "io/ieiptc.h"
+#include "io/iemarkers.h"
+#include "io/ietagshandler.h"
+#include "io/iolzwhooks.h"
+#include "io/ioparamsfields.h"
+#include "platform/rtl/classes.h"
+
+class TIEBitmap;
+class TIEView;
+class TPixaIO;
+
+// The library's default resolution, used where a file gives none (300 x 300).
+extern int32_t DefaultImageDpiX;
+extern int32_t DefaultImageDpiY;
+
+class TIOParamsVals : public TIOParamsFields, public TIOParamsEXIFFields {
+public:
+    // owner: the I/O component the record belongs to, or nil for a free-standing record.
+    explicit TIOParamsVals(TPixaIO* owner = nullptr);
+    ~TIOParamsVals();
+    TIOParamsVals(const TIOParamsVals&) = delete;
+    TIOParamsVals& operator=(const TIOParamsVals&) = delete;
+
+    // Every field to its default; drops palette, profiles, annotations and metadata.
+    void SetDefaultParams();
+    // Clears the metadata before a load; options (compression, quality, page sizes,
+    // document texts) stay.
+    void ResetInfo();
+    // Clears the EXIF values, their tag list, the thumbnail and the maker note, and
+    // deletes the first EXIF APP1 marker.
+    void ResetEXIF();
+    // Deep copy of everything but the owner and the media-file fields.
+    void Assign(const TIOParamsVals& source);
+    // Copies the save options only.
+    void AssignCompression(const TIOParamsVals& source);
+    void FreeColorMap();
+
+    // The resolution setters keep EXIFXResolution/EXIFYResolution in step and pass the
+    // value on to an attached single-image view of the owner without repainting it.
+    void SetDpiX(int32_t value);
+    void SetDpiY(int32_t value);
+    void SetImageIndex(int32_t value);
+    void SetImageCount(int32_t value);
+    void SetAutoOrient(uint8_t value);
+    void SetUseEmbeddedThumbnail(uint8_t value);
+    void SetRawUseEmbeddedImage(uint8_t value);
+    void SetOrientation(int32_t value);
+    void SetEXIFOrientation(int32_t value);
+    // EXIFXResolution := value, then SetDpiX with the value rounded half to even.
+    void SetEXIFXResolution(double value);
+    void SetEXIFYResolution(double value);
+    void MarkEXIFTag(int32_t tag);
+    void UnmarkEXIFTag(int32_t tag);
+
+    // The profiles and the annotations are made on first request.
+    TIEICC* GetInputICC();
+    TIEICC* GetOutputICC();
+    TIEICC* GetDefaultICC();
+    TIEImagingAnnot* GetImagingAnnot();
+
+    TPixaIO* PixaIO;  // owner; nil for a free-standing record
+
+    TStringList GIFComments;
+    TIEMarkerList MarkerList;
+    TStringList PNGTextKeys;
+    TStringList PNGTextValues;
+    TIEDICOMTags DICOMTags;
+    TIEIPTCInfoList IPTCInfo;
+    std::unique_ptr<TIEImagingAnnot> ImagingAnnot;  // nil until GetImagingAnnot
+    TStringList PXMComments;
+    std::unique_ptr<TIEBitmap> EXIFThumbnail;       // nil when the file had none
+    TIETagsHandler MakerNoteTags;
+
+    // Frames of the open media file; neither reset by SetDefaultParams nor copied.
+    int32_t MediaFileFrameCount = 0;
+    int32_t MediaFileFrameDelay = 0;
+
+    std::unique_ptr<TIEICC> InputICC;    // profile embedded in the file read
+    std::unique_ptr<TIEICC> DefaultICC;  // standard sRGB target profile
+    std::unique_ptr<TIEICC> OutputICC;
+
+private:
+    // The owner's attached single-image view, which follows the resolution; or nil.
+    TIEView* DpiView() const;
+};

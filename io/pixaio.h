@@ -1,0 +1,168 @@
+// The I/O component: the non-visual component through which images enter and leave
+// the library. It works on one image container (its own, an attached view's or a
+// caller's) and one parameter record, reports progress and completion, and is the
+// entry to the PDF writer.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/iebitmap.h"
+#include "io/ieprogress.h"
+#include "io/ioparams.h"
+#include "processing/iepixelhelpers.h"
+#include "platform/rtl/classes.h"
+
+class TBitmap;
+class TComponent;
+class TIEView;
+class TStream;
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// A set of pixel formats: bit i stands for format i; the empty set allows all.
+using TIEPixelFormatSet = uint16_t;
+constexpr TIEPixelFormatSet IEPixelFormats(std::initializer_list<TIEPixelFormat> formats)
+{
+    TIEPixelFormatSet set = 0;
+    for (TIEPixelFormat f : formats) set = static_cast<TIEPixelFormatSet>(set | (1u << f));
+    return set;
+}
+
+enum TIOPreviewsParamsItems : uint8_t { ioppDefaultLockPreview, ioppApplyButton };
+using TIOPreviewsParams = uint8_t;  // set of TIOPreviewsParamsItems, bit i = item i
+
+enum TIEDialogsMeasureUnit : uint8_t { ieduInches, ieduCm, ieduSelectableDefInches, ieduSelectableDefCm };
+
+using TIEDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
+using TIEAcquireBitmapEvent = std::function<void(TObject* Sender, TIEBitmap* ABitmap, bool& Handled)>;
+
+class TPixaIO : public TObject {
+public:
+    // owner: the component that frees this one (nil: the caller does).
+    explicit TPixaIO(TComponent* owner = nullptr);
+    // A component working on the caller's bitmap, which it does not own.
+    static std::unique_ptr<TPixaIO> CreateFromBitmap(TIEBitmap* bitmap);
+    // Waits for running workers, closes an open PDF output, detaches from the view and
+    // frees the container only when it owns it.
+    ~TPixaIO() override;
+    TPixaIO(const TPixaIO&) = delete;
+    TPixaIO& operator=(const TPixaIO&) = delete;
+
+    TComponent* Owner() const { return FOwner; }
+
+    // The container every operation works on; never nil.
+    TIEBitmap* Bitmap() const { return FBitmap; }
+    // True exactly when the component created Bitmap and frees it.
+    bool OwnsBitmap() const { return FOwnsBitmap; }
+    // The parameter record of the last load or save.
+    TIOParamsVals& Params() { return *FParams; }
+    const TIOParamsVals& Params() const { return *FParams; }
+
+    // Attachment to a view: the container becomes the view's image; nil detaches and
+    // gives the component a new empty container of its own.
+    TIEView* AttachedPixa() const { return FAttachedPixa; }
+    void SetAttachedPixa(TIEView* view);
+    // Works on a caller's bitmap (not owned) from now on; nil while a view is attached
+    // changes nothing.
+    void SetAttachedBitmap(TIEBitmap* bitmap);
+    // Frees an own container and takes the given one without owning it.
+    void ReplaceBitmap(TIEBitmap* bitmap);
+
+    // The attached view's background, else OwnBackground. Writes reach OwnBackground
+    // only while no view is attached (a view takes them only with BackgroundToView,
+    // and never a thumbnail view).
+    TColor Background() const;
+    void SetBackground(TColor value);
+    bool NativePixelFormat() const { return FParams && FParams->NativePixelFormat != 0; }
+    void SetNativePixelFormat(bool value);
+    uint8_t MonoConversion() const { return FMonoConversion; }
+    void SetMonoConversion(uint8_t value);
+
+    // False when there is no container or its format is not in allowed (empty: any).
+    bool CheckBitmap(TIEPixelFormatSet allowed = 0);
+    // True when called on one of the component's worker threads.
+    bool IsWorkerThread() const;
+    // Waits until no worker runs; with abortAll the running ones are asked to stop.
+    void WaitForWorkers(bool abortAll);
+
+    // A DpiX or DpiY below 2 becomes the library default.
+    void SetDefaultDpi();
+    // Passes the record's resolution to an attached single-image view.
+    virtual void SyncViewDpi();
+    // Refreshes the attached view (by a posted notice when called on a worker) and
+    // tells it that its image changed.
+    void UpdateAttachedImage();
+    // The framework bitmap behind the container, or nil; and its size, when there is one.
+    virtual TBitmap* GetLegacyBitmap();
+    virtual bool GetLegacyBitmapSize(int32_t& width, int32_t& height);
+    virtual void ClearReservedFlag() { ReservedFlag = 0; }
+    // Reports per through the progress hook; returns not Aborting.
+    bool AcquireProgress(int32_t per);
+
+    // The progress hook codecs reach through their progress record.
+    virtual void DoProgress(TObject* sender, int32_t per);
+    // 100 % through the progress hook, then OnFinishWork.
+    virtual void DoFinishWork();
+    // A progress record for one codec call: this component's hook and abort flag.
+    TIEProgressRecord MakeProgressRecord();
+    // The steps that end every load: default resolution, AdjustDPI when asked, file name
+    // and type into the record, view resolution, view refresh, DoFinishWork.
+    struct TIEAfterLoadSteps {
+        bool DefaultDpi = true;
+        bool AdjustDpi = true;
+        bool SyncDpi = true;
+    };
+    void AfterLoad(const std::string& fileName, int32_t fileType, TIEAfterLoadSteps steps);
+
+    // Asynchronous mode: true when an operation must be re-run on a worker thread
+    // (AsyncMode on, a container that is not the component's own, not already on a
+    // worker).
+    bool MustRunOnWorker() const;
+    // Starts operation on a new worker thread registered in the worker list. An
+    // exception inside it sets Aborting.
+    void RunOnWorker(std::function<void()> operation);
+
+    // Fields.
+    TColor OwnBackground = 0;
+    TIOPreviewsParams PreviewsParams = 0;
+    bool SimplifiedParamsDialogs = true;
+    TIEDoPreviewsEvent OnDoPreviews;
+    bool BackgroundToView = false;
+    bool StreamHeaders = false;
+    TIEDialogsMeasureUnit DialogsMeasureUnit = ieduInches;
+    bool AutoAdjustDPI = false;
+    bool FilteredAdjustDPI = false;
+    bool AsyncMode = false;
+    int32_t ReservedFlag = 0;
+    // Set by a failing operation or a codec; reset at the start of every operation.
+    // Atomic because workers, codecs and the caller read and write it concurrently.
+    std::atomic<bool> Aborting{false};
+    TIEProgressEvent OnProgress;
+    TNotifyEvent OnFinishWork;
+    TIEAcquireBitmapEvent OnAcquireBitmap;
+
+private:
+    static void ViewChanged(void* userObject, TIEView* view, int32_t kind);
+    void DetachFromView();
+
+    TComponent* FOwner;
+    TIEBitmap* FBitmap = nullptr;
+    bool FOwnsBitmap = false;
+    TIEView* FAttachedPixa = nullptr;
+    void* FViewCallbackHandle = nullptr;
+    uint8_t FMonoConversion = 1;
+    std::unique_ptr<TIOParamsVals> FParams;
+
+    mutable std::mutex WorkersLock;
+    std::condition_variable WorkersDone;
+    std::vector<std::thread::id> Workers;
+};

@@ -1,0 +1,373 @@
+// The I/O component: ownership of its container, attachment to views and bitmaps,
+// progress and finish notices (direct or posted from workers), and the abort flag.
+#include "io/pixaio.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/io/testview.h"
+
+namespace {
+
+// Records the events a component fires, in order, with the thread they came on.
+struct EventLog {
+    struct Entry {
+        std::string What;
+        int32_t Per;
+        TObject* Sender;
+        std::thread::id Thread;
+    };
+    std::mutex Lock;
+    std::vector<Entry> Entries;
+
+    void Hook(TPixaIO& io)
+    {
+        io.OnProgress = [this](TObject* sender, int32_t per) { Add("progress", per, sender); };
+        io.OnFinishWork = [this](TObject* sender) { Add("finish", -1, sender); };
+    }
+    void Add(const std::string& what, int32_t per, TObject* sender)
+    {
+        std::lock_guard<std::mutex> lock(Lock);
+        Entries.push_back({what, per, sender, std::this_thread::get_id()});
+    }
+};
+
+}  // namespace
+
+TEST(PixaIO, OwnContainerIsCreatedAndFreed)
+{
+    TPixaIO io;
+    ASSERT_NE(io.Bitmap(), nullptr);
+    EXPECT_TRUE(io.OwnsBitmap());
+    EXPECT_EQ(io.AttachedPixa(), nullptr);
+    EXPECT_TRUE(io.Bitmap()->Allocate(8, 8, ie24RGB));
+    EXPECT_FALSE(io.Aborting);
+}
+
+TEST(PixaIO, CallersBitmapIsUsedButNeverFreed)
+{
+    // The bitmap lives on the stack: freeing it would be caught by the sanitizer.
+    TIEBitmap mine;
+    {
+        auto io = TPixaIO::CreateFromBitmap(&mine);
+        EXPECT_EQ(io->Bitmap(), &mine);
+        EXPECT_FALSE(io->OwnsBitmap());
+    }
+    TPixaIO io;
+    io.SetAttachedBitmap(&mine);
+    EXPECT_EQ(io.Bitmap(), &mine);
+    EXPECT_FALSE(io.OwnsBitmap());
+    // Detaching the bitmap gives the component a new container of its own.
+    io.SetAttachedBitmap(nullptr);
+    EXPECT_NE(io.Bitmap(), &mine);
+    EXPECT_TRUE(io.OwnsBitmap());
+    EXPECT_TRUE(io.Bitmap()->IsEmpty());
+}
+
+TEST(PixaIO, AttachingAViewWorksOnItsImage)
+{
+    TestView view;
+    TPixaIO io;
+    io.SetAttachedPixa(&view);
+    EXPECT_EQ(io.AttachedPixa(), &view);
+    EXPECT_EQ(io.Bitmap(), &view.Image);
+    EXPECT_FALSE(io.OwnsBitmap());
+
+    // The view's resolution follows into the record when its image changes.
+    view.SetDpi(150, 75);
+    view.Changed();
+    EXPECT_EQ(io.Params().DpiX, 150);
+    EXPECT_EQ(io.Params().DpiY, 75);
+
+    io.SetAttachedPixa(nullptr);
+    EXPECT_EQ(io.AttachedPixa(), nullptr);
+    EXPECT_NE(io.Bitmap(), &view.Image);
+    EXPECT_TRUE(io.OwnsBitmap());
+    EXPECT_TRUE(io.Bitmap()->IsEmpty());
+    // No callback stays registered: a change of the view no longer reaches the record.
+    view.SetDpi(33, 33);
+    view.Changed();
+    EXPECT_EQ(io.Params().DpiX, 150);
+}
+
+TEST(PixaIO, AViewWithoutALibraryImageGetsAnOwnContainer)
+{
+    TestView view(TestView::FrameworkOnly);
+    TPixaIO io;
+    io.SetAttachedPixa(&view);
+    EXPECT_EQ(io.AttachedPixa(), &view);
+    EXPECT_TRUE(io.OwnsBitmap());
+    EXPECT_NE(io.Bitmap(), nullptr);
+}
+
+TEST(PixaIO, ADestroyedViewLeavesNoDanglingContainer)
+{
+    TPixaIO io;
+    {
+        TestView view;
+        io.SetAttachedPixa(&view);
+        ASSERT_EQ(io.Bitmap(), &view.Image);
+    }
+    EXPECT_EQ(io.AttachedPixa(), nullptr);
+    EXPECT_TRUE(io.OwnsBitmap());
+    // The container is usable (the sanitizer would catch a freed one).
+    EXPECT_TRUE(io.Bitmap()->Allocate(2, 2, ie8g));
+}
+
+TEST(PixaIO, ADestroyedComponentLeavesTheViewAlone)
+{
+    TestView view;
+    {
+        TPixaIO io;
+        io.SetAttachedPixa(&view);
+        view.Image.Allocate(3, 3, ie24RGB);
+    }
+    EXPECT_EQ(view.Image.GetWidth(), 3);
+    view.Changed();  // no registration of the freed component remains
+}
+
+TEST(PixaIO, BackgroundGoesToTheViewOnlyWhenAsked)
+{
+    TPixaIO io;
+    io.SetBackground(0x123456);
+    EXPECT_EQ(io.Background(), static_cast<TColor>(0x123456));
+    EXPECT_EQ(io.OwnBackground, static_cast<TColor>(0x123456));
+
+    TestView view;
+    view.SetBackground(0x00FF00);
+    io.SetAttachedPixa(&view);
+    EXPECT_EQ(io.Background(), static_cast<TColor>(0x00FF00));
+    io.SetBackground(0x0000FF);
+    EXPECT_EQ(view.Background(), static_cast<TColor>(0x00FF00));
+    EXPECT_EQ(io.OwnBackground, static_cast<TColor>(0x123456));
+
+    io.BackgroundToView = true;
+    io.SetBackground(0x0000FF);
+    EXPECT_EQ(view.Background(), static_cast<TColor>(0x0000FF));
+
+    TestView thumbs(TestView::Multi);
+    thumbs.SetBackground(0x111111);
+    io.SetAttachedPixa(&thumbs);
+    io.SetBackground(0x222222);
+    EXPECT_EQ(thumbs.Background(), static_cast<TColor>(0x111111));
+    io.SetAttachedPixa(nullptr);
+}
+
+TEST(PixaIO, CheckBitmapByFormatSet)
+{
+    TPixaIO io;
+    io.Bitmap()->Allocate(4, 4, ie8g);
+    EXPECT_TRUE(io.CheckBitmap());
+    EXPECT_TRUE(io.CheckBitmap(IEPixelFormats({ie8g, ie24RGB})));
+    EXPECT_FALSE(io.CheckBitmap(IEPixelFormats({ie1g, ie24RGB})));
+}
+
+TEST(PixaIO, NativePixelFormatAndMonoConversionReachTheirTargets)
+{
+    TPixaIO io;
+    io.SetNativePixelFormat(true);
+    EXPECT_EQ(io.Params().NativePixelFormat, 1);
+    EXPECT_TRUE(io.NativePixelFormat());
+    io.SetMonoConversion(0);
+    EXPECT_EQ(io.Bitmap()->MonoConversion, 0);
+}
+
+TEST(PixaIO, FinishReportsHundredPercentFirst)
+{
+    TPixaIO io;
+    EventLog log;
+    log.Hook(io);
+    io.DoFinishWork();
+    ASSERT_EQ(log.Entries.size(), 2u);
+    EXPECT_EQ(log.Entries[0].What, "progress");
+    EXPECT_EQ(log.Entries[0].Per, 100);
+    EXPECT_EQ(log.Entries[0].Sender, &io);
+    EXPECT_EQ(log.Entries[1].What, "finish");
+    EXPECT_EQ(log.Entries[1].Sender, &io);
+
+    // Without handlers nothing happens.
+    TPixaIO quiet;
+    quiet.DoFinishWork();
+}
+
+TEST(PixaIO, ProgressRecordReportsThroughTheComponentAndCarriesItsAbortFlag)
+{
+    TPixaIO io;
+    EventLog log;
+    log.Hook(io);
+    TIEProgressRecord progress = io.MakeProgressRecord();
+    EXPECT_EQ(progress.Sender, &io);
+    // A codec of three rows reports each new percentage once.
+    progress.Start(3);
+    for (int row = 0; row < 3; ++row) {
+        progress.Step();
+        progress.DoProgressIfChanged();
+    }
+    std::vector<int32_t> reported;
+    for (const auto& e : log.Entries) reported.push_back(e.Per);
+    EXPECT_EQ(reported, (std::vector<int32_t>{33, 66, 100}));
+
+    EXPECT_FALSE(progress.Aborting());
+    progress.Abort();
+    EXPECT_TRUE(io.Aborting);
+    EXPECT_TRUE(progress.Aborting());
+    EXPECT_FALSE(io.AcquireProgress(10));
+    io.Aborting = false;
+    EXPECT_TRUE(io.AcquireProgress(10));
+
+    // A record without a hook or abort flag is silent and never aborting.
+    TIEProgressRecord bare;
+    bare.Start(0);
+    bare.Step();
+    bare.Abort();
+    EXPECT_FALSE(bare.Aborting());
+}
+
+TEST(PixaIO, AfterLoadStepsInOrder)
+{
+    TestView view;
+    TPixaIO io;
+    io.SetAttachedPixa(&view);
+    EventLog log;
+    log.Hook(io);
+    io.OnFinishWork = [&](TObject*) {
+        // By the finish notice the record describes the load and the view is refreshed.
+        EXPECT_EQ(io.Params().FileName, "/tmp/a.png");
+        EXPECT_EQ(io.Params().FileType, 8);
+        EXPECT_EQ(view.RefreshCalls, 1);
+        EXPECT_EQ(view.ChangedCalls, 1);
+        log.Add("finish", -1, &io);
+    };
+    io.Params().DpiX = 0;
+    io.Params().DpiY = 1;
+    io.AfterLoad("/tmp/a.png", 8, {});
+    EXPECT_EQ(io.Params().DpiX, DefaultImageDpiX);
+    EXPECT_EQ(io.Params().DpiY, DefaultImageDpiY);
+    EXPECT_EQ(view.DpiX(), DefaultImageDpiX);
+    ASSERT_EQ(log.Entries.size(), 2u);
+    EXPECT_EQ(log.Entries[1].What, "finish");
+    log.Hook(io);
+
+    // A member without resolution steps keeps what the codec wrote.
+    io.Params().DpiX = 1;
+    io.AfterLoad("", 16, {.DefaultDpi = false, .AdjustDpi = false, .SyncDpi = false});
+    EXPECT_EQ(io.Params().DpiX, 1);
+    EXPECT_EQ(io.Params().FileName, "");
+}
+
+TEST(PixaIO, AsynchronousModeRunsOnAWorkerOnlyForAForeignContainer)
+{
+    TIEBitmap mine;
+    TPixaIO io;
+    io.AsyncMode = true;
+    EXPECT_FALSE(io.MustRunOnWorker());  // own container: synchronous
+    io.SetAttachedBitmap(&mine);
+    EXPECT_TRUE(io.MustRunOnWorker());
+    io.AsyncMode = false;
+    EXPECT_FALSE(io.MustRunOnWorker());
+    io.AsyncMode = true;
+    std::atomic<bool> onWorker{true};
+    std::atomic<bool> isWorker{false};
+    io.RunOnWorker([&] {
+        isWorker = io.IsWorkerThread();
+        onWorker = io.MustRunOnWorker();
+    });
+    io.WaitForWorkers(false);
+    EXPECT_TRUE(isWorker);
+    EXPECT_FALSE(onWorker);
+    EXPECT_FALSE(io.IsWorkerThread());
+}
+
+TEST(PixaIO, WorkerNoticesArePostedToAViewWithAParentWindow)
+{
+    TestView view;
+    view.ParentWindow = true;
+    TPixaIO io;
+    io.SetAttachedPixa(&view);
+    EventLog log;
+    log.Hook(io);
+    io.RunOnWorker([&] {
+        io.DoProgress(&io, 50);
+        io.UpdateAttachedImage();
+        io.DoFinishWork();
+    });
+    io.WaitForWorkers(false);
+    EXPECT_TRUE(log.Entries.empty());
+    const std::vector<TestView::Message> expected = {
+        {IEM_PROGRESS, 50, 0}, {IEM_UPDATE, 0, 0}, {IEM_PROGRESS, 100, 0}, {IEM_FINISHWORK, 0, 0}};
+    EXPECT_EQ(view.Posted, expected);
+    EXPECT_EQ(view.RefreshCalls, 0);
+    EXPECT_EQ(view.ChangedCalls, 1);
+
+    // The same notices on the caller's thread call the events and refresh directly.
+    io.DoProgress(&io, 20);
+    io.UpdateAttachedImage();
+    io.DoFinishWork();
+    EXPECT_EQ(view.Posted.size(), expected.size());
+    EXPECT_EQ(view.RefreshCalls, 1);
+    ASSERT_EQ(log.Entries.size(), 3u);
+    EXPECT_EQ(log.Entries[0].Per, 20);
+}
+
+TEST(PixaIO, WorkerNoticesWithoutAParentWindowRunOnTheWorker)
+{
+    TestView view;  // no parent window
+    TPixaIO io;
+    io.SetAttachedPixa(&view);
+    EventLog log;
+    log.Hook(io);
+    std::thread::id workerId;
+    io.RunOnWorker([&] {
+        workerId = std::this_thread::get_id();
+        io.DoFinishWork();
+    });
+    io.WaitForWorkers(false);
+    EXPECT_TRUE(view.Posted.empty());
+    ASSERT_EQ(log.Entries.size(), 2u);
+    EXPECT_EQ(log.Entries[0].Thread, workerId);
+    EXPECT_EQ(log.Entries[1].Thread, workerId);
+    EXPECT_NE(workerId, std::this_thread::get_id());
+}
+
+TEST(PixaIO, AFailingWorkerSetsAbortingAndLeavesTheList)
+{
+    TPixaIO io;
+    io.RunOnWorker([] { throw std::runtime_error("decoder failed"); });
+    io.WaitForWorkers(false);
+    EXPECT_TRUE(io.Aborting);
+    EXPECT_FALSE(io.IsWorkerThread());
+}
+
+TEST(PixaIO, DestroyWaitsForRunningWorkers)
+{
+    std::atomic<bool> finished{false};
+    {
+        TPixaIO io;
+        std::atomic<bool> started{false};
+        io.RunOnWorker([&] {
+            started = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            io.Params().FileType = 3;  // the component is still alive here
+            finished = true;
+        });
+        while (!started) std::this_thread::yield();
+    }
+    EXPECT_TRUE(finished);
+}
+
+TEST(PixaIO, WaitForWorkersWithAbortAllRaisesTheFlag)
+{
+    TPixaIO io;
+    std::atomic<bool> started{false};
+    io.RunOnWorker([&] {
+        started = true;
+        while (!io.Aborting) std::this_thread::yield();
+    });
+    while (!started) std::this_thread::yield();
+    io.WaitForWorkers(true);
+    EXPECT_TRUE(io.Aborting);
+}
