@@ -231,7 +231,9 @@ TEST(BMPBadInput, OneBitTablesAndThirtyTwoBitAlpha)
         const auto r = ReadBytes(MakeBMP(2, 1, 32, 0, {}, {1, 2, 3, uint8_t(alpha0), 4, 5, 6, uint8_t(alpha1)}));
         ASSERT_FALSE(r.Aborted);
         EXPECT_EQ(r.Mask != nullptr, mask) << alpha0 << "," << alpha1;
-        if (r.Mask) EXPECT_EQ(r.Mask->GetScanline(0)[1], alpha1);
+        if (r.Mask) {
+            EXPECT_EQ(r.Mask->GetScanline(0)[1], alpha1);
+        }
         EXPECT_EQ(RGBAt(*r.Bitmap, 1, 0).r, 6);
     }
 }
@@ -261,7 +263,9 @@ TEST(BMPBadInput, TruncationsAndByteFlipsOfValidFiles)
     for (const auto& f : valid) {
         for (size_t n = 0; n < f.size(); ++n) {
             const TReadResult r = ReadBytes(std::vector<uint8_t>(f.begin(), f.begin() + long(n)), n % 2 == 0);
-            if (n < 14 + 16) EXPECT_TRUE(r.Aborted) << n;  // not even the headers
+            if (n < 14 + 16) {
+                EXPECT_TRUE(r.Aborted) << n;  // not even the headers
+            }
         }
         for (int i = 0; i < 600; ++i) {
             auto d = f;

@@ -183,7 +183,9 @@ TEST(BMPImageMagick, PaletteAndBilevelFilesReadToTheSourcePixels)
                 ExpectPixels(r, src, 0, what + (native ? " native" : ""));
                 const bool palette = v.bits == 4 || v.bits == 8;
                 EXPECT_EQ(r.Bitmap->GetPixelFormat(), v.bits == 1 ? ie1g : native && palette ? ie8p : ie24RGB) << what;
-                if (native && palette) EXPECT_EQ(r.Bitmap->PaletteUsed, 1 << v.bits) << what;
+                if (native && palette) {
+                    EXPECT_EQ(r.Bitmap->PaletteUsed, 1 << v.bits) << what;
+                }
                 EXPECT_EQ(r.Params->BitsPerSample, int32_t(v.bits)) << what;
                 EXPECT_EQ(r.Params->SamplesPerPixel, 1) << what;
                 EXPECT_EQ(r.Params->BMPCompression, what == "RLE4 copy" || v.compression == 1 ? 1 : 0) << what;

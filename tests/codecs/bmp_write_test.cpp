@@ -119,7 +119,9 @@ TEST(BMPWrite, FilesReadBackInImageMagickAndHere)
             EXPECT_EQ(Get32(bytes, 30), c.fileCompression) << c.what;
             EXPECT_EQ(Get32(bytes, 34), bytes.size() - Get32(bytes, 10)) << c.what << ": image size";
         }
-        if (c.bits <= 8) EXPECT_EQ(params.ColorMapCount, 1 << c.bits) << c.what;
+        if (c.bits <= 8) {
+            EXPECT_EQ(params.ColorMapCount, 1 << c.bits) << c.what;
+        }
         // Read back here.
         const TReadResult r = ReadBytes(bytes);
         ASSERT_FALSE(r.Aborted) << c.what;
