@@ -143,6 +143,7 @@ bool TIEBitmap::Allocate(int32_t width, int32_t height, TIEPixelFormat format) {
         if (!FrameworkBitmapNotOwned) ReleaseImage(true);
         Palette.reset();
         PaletteLength = 0;
+        RowTable.clear();
         Width = Height = RowLength = 0;
     }
     ReallocPending = false;
@@ -152,7 +153,7 @@ bool TIEBitmap::Allocate(int32_t width, int32_t height, TIEPixelFormat format) {
 bool TIEBitmap::AllocateStorage() {
     if (Width < 1 || Height < 1 || !ValidFormat(PixelFormat)) return false;
     if (PixelFormat == ie8p) {
-        Palette.reset(new (std::nothrow) TIERGBPixel[256]);
+        Palette.reset(new (std::nothrow) TIERGBPixel[256]());
         if (!Palette) return false;
         PaletteLength = 256;
     }

@@ -20,7 +20,7 @@ std::string CreationDate(std::time_t Moment)
 {
     std::tm Local{};
     localtime_r(&Moment, &Local);
-    char Text[32];
+    char Text[64];
     std::snprintf(Text, sizeof Text, "D:%04d%02d%02d%02d%02d%02d", Local.tm_year + 1900, Local.tm_mon + 1,
                   Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec);
     return Text;

@@ -56,9 +56,9 @@ std::unique_ptr<TIEPDFStreamObject> LZWRows(TIEBitmap& Bitmap, int32_t RowBytes,
     return Image;
 }
 
-std::vector<uint8_t> ConcatenatedRows(TIEBitmap& Bitmap, int64_t RowBytes)
+TIEPDFBytes ConcatenatedRows(TIEBitmap& Bitmap, int64_t RowBytes)
 {
-    std::vector<uint8_t> Block(BlockSize(RowBytes, Bitmap.GetHeight()));
+    TIEPDFBytes Block(BlockSize(RowBytes, Bitmap.GetHeight()));
     for (int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y)
         std::memcpy(Block.data() + Y * RowBytes, Row(Bitmap, Y), static_cast<size_t>(RowBytes));
     return Block;
@@ -66,9 +66,9 @@ std::vector<uint8_t> ConcatenatedRows(TIEBitmap& Bitmap, int64_t RowBytes)
 
 std::unique_ptr<TIEPDFStreamObject> RunLengthRows(TIEBitmap& Bitmap, int64_t RowBytes)
 {
-    std::vector<uint8_t> Block = ConcatenatedRows(Bitmap, RowBytes);
+    TIEPDFBytes Block = ConcatenatedRows(Bitmap, RowBytes);
     auto Length = static_cast<int64_t>(Block.size());
-    std::vector<uint8_t> Packed(static_cast<size_t>(RunLengthPackBound(Length)));
+    TIEPDFBytes Packed(static_cast<size_t>(RunLengthPackBound(Length)));
     Packed.resize(static_cast<size_t>(RunLengthPack(Block.data(), Length, Packed.data())));
     Packed.shrink_to_fit();
     auto Image = std::make_unique<TIEPDFStreamObject>(std::move(Packed));
@@ -124,7 +124,7 @@ std::unique_ptr<TIEPDFStreamObject> PDFEncodeRGBImage(TIEBitmap& Bitmap, uint8_t
         Image->Dictionary->Add("Filter", Name("DCTDecode"));
         if (JPEGColorSpace == 1) ColorSpace = "DeviceGray";
     } else {
-        std::vector<uint8_t> Block = ConcatenatedRows(Bitmap, RowBytes);
+        TIEPDFBytes Block = ConcatenatedRows(Bitmap, RowBytes);
         for (int32_t Y = 0; Y < Bitmap.GetHeight(); ++Y) SwapRedBlue(Block.data() + Y * RowBytes, Bitmap.GetWidth());
         Image = std::make_unique<TIEPDFStreamObject>(std::move(Block));
     }

@@ -51,13 +51,16 @@ std::unique_ptr<TIEPDFStringObject> TIEPDFStringObject::FromText(std::string_vie
 void TIEPDFStringObject::WriteToStream(TStream& Stream)
 {
     MarkOffset(Stream);
-    PDFWriteString(Stream, "(" + PDFEscapeStringBytes(PDFStringBytes(Value)) + ")");
+    PDFWriteString(Stream, "(");
+    PDFWriteString(Stream, PDFEscapeStringBytes(PDFStringBytes(Value)));
+    PDFWriteString(Stream, ")");
 }
 
 void TIEPDFNameObject::WriteToStream(TStream& Stream)
 {
     MarkOffset(Stream);
-    PDFWriteString(Stream, "/" + PDFEscapeName(Name));
+    PDFWriteString(Stream, "/");
+    PDFWriteString(Stream, PDFEscapeName(Name));
 }
 
 TIEPDFArrayObject::~TIEPDFArrayObject()
@@ -134,7 +137,7 @@ TIEPDFStreamObject::TIEPDFStreamObject() : Dictionary(std::make_unique<TIEPDFDic
     Dictionary->Add("Length", std::make_unique<TIEPDFNumericObject>(0));
 }
 
-TIEPDFStreamObject::TIEPDFStreamObject(std::vector<uint8_t>&& AData) : TIEPDFStreamObject()
+TIEPDFStreamObject::TIEPDFStreamObject(TIEPDFBytes&& AData) : TIEPDFStreamObject()
 {
     Data = std::move(AData);
     DataLength = static_cast<int64_t>(Data.size());
@@ -143,7 +146,7 @@ TIEPDFStreamObject::TIEPDFStreamObject(std::vector<uint8_t>&& AData) : TIEPDFStr
 std::unique_ptr<TIEPDFStreamObject> TIEPDFStreamObject::CreateFromBuffer(const void* Buffer, int64_t Length)
 {
     if (Length < 0) throw EConvertError("Invalid stream length");
-    std::vector<uint8_t> Copy(static_cast<size_t>(Length));
+    TIEPDFBytes Copy(static_cast<size_t>(Length));
     if (Length > 0) std::memcpy(Copy.data(), Buffer, Copy.size());
     return std::make_unique<TIEPDFStreamObject>(std::move(Copy));
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/classes.h"
@@ -110,6 +111,28 @@ public:
     std::vector<TIEPDFDictionaryEntry> Items;
 };
 
+// Bytes left uninitialised on resize: page images are filled at once after allocation,
+// and zeroing hundreds of megabytes first only costs time.
+template <class T>
+struct TIEPDFUninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TIEPDFUninitialisedAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <class U>
+    void construct(U* P) noexcept
+    {
+        ::new (static_cast<void*>(P)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* P, Args&&... A)
+    {
+        ::new (static_cast<void*>(P)) U(std::forward<Args>(A)...);
+    }
+};
+using TIEPDFBytes = std::vector<uint8_t, TIEPDFUninitialisedAllocator<uint8_t>>;
+
 class TIEPDFStreamObject : public TIEPDFObject {
 public:
     // No data; the dictionary holds the single entry "Length" = 0.
@@ -117,10 +140,10 @@ public:
     // A copy of Length bytes of Buffer.
     static std::unique_ptr<TIEPDFStreamObject> CreateFromBuffer(const void* Buffer, int64_t Length);
     // Takes the bytes without copying them (page images can be large).
-    explicit TIEPDFStreamObject(std::vector<uint8_t>&& AData);
+    explicit TIEPDFStreamObject(TIEPDFBytes&& AData);
     // The dictionary (with "Length" rewritten to DataLength), "stream", the data, "endstream".
     void WriteToStream(TStream& Stream) override;
     std::unique_ptr<TIEPDFDictionaryObject> Dictionary;
-    std::vector<uint8_t> Data;
+    TIEPDFBytes Data;
     int64_t DataLength = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -521,4 +522,44 @@ TEST_F(IEBitmapTest, ReleaseImageKeepsPlaceFormatAndSettings) {
     EXPECT_EQ(b.MonoConversion, 0);
     b.ReleaseImage(true);
     EXPECT_FALSE(b.HasAlphaBitmap());
+}
+
+TEST_F(IEBitmapTest, AnyPixelAsATwentyFourBitColour) {
+    auto px = [](TIEPixelFormat f, const std::vector<uint8_t>& bytes, int32_t x = 0) {
+        TIEBitmap b(8, 1, f);
+        std::memcpy(b.GetScanline(0), bytes.data(), bytes.size());
+        if (f == ie8p) b.SetPaletteColor(3, MakeRGBPixel(10, 20, 30));
+        return b.GetPixelRGB(x, 0);
+    };
+    const TIERGBPixel white = MakeRGBPixel(255, 255, 255), black = MakeRGBPixel(0, 0, 0);
+    EXPECT_EQ(px(ie1g, {0x20}, 2), white);
+    EXPECT_EQ(px(ie1g, {0x20}, 1), black);
+    EXPECT_EQ(px(ie8p, {0, 3}, 1), MakeRGBPixel(10, 20, 30));
+    EXPECT_EQ(px(ie8g, {0, 77}, 1), MakeRGBPixel(77, 77, 77));
+    EXPECT_EQ(px(ie16g, {0x34, 0x12}), MakeRGBPixel(0x12, 0x12, 0x12));  // high byte
+    EXPECT_EQ(px(ie24RGB, {0, 0, 0, 3, 2, 1}, 1), MakeRGBPixel(1, 2, 3));
+    EXPECT_EQ(px(ie32RGB, {0, 0, 0, 0, 3, 2, 1, 9}, 1), MakeRGBPixel(1, 2, 3));
+    EXPECT_EQ(px(ieRGB48, {0x11, 0xA0, 0x22, 0xB0, 0x33, 0xC0}), MakeRGBPixel(0xA0, 0xB0, 0xC0));
+    auto floatPixel = [&](float v) {
+        std::vector<uint8_t> bytes(4);
+        std::memcpy(bytes.data(), &v, 4);
+        return px(ie32f, bytes);
+    };
+    EXPECT_EQ(floatPixel(0.5f), MakeRGBPixel(127, 127, 127));  // 127.5 truncated
+    EXPECT_EQ(floatPixel(1.0f), white);
+    // L 255 with a* = b* = 0 is white; L 0 black (within one unit).
+    TIERGBPixel labWhite = px(ieCIELab, {255, 0, 0});
+    EXPECT_GE(labWhite.r, 254);
+    EXPECT_GE(labWhite.g, 254);
+    EXPECT_GE(labWhite.b, 254);
+    EXPECT_EQ(px(ieCIELab, {0, 0, 0}), black);
+    // CMYK bytes are inverted: 255 is no ink.
+    TIERGBPixel paper = px(ieCMYK, {255, 255, 255, 255});
+    TIERGBPixel ink = px(ieCMYK, {255, 255, 255, 0});
+    EXPECT_GE(std::min({paper.r, paper.g, paper.b}), 235);
+    EXPECT_LE(std::max({ink.r, ink.g, ink.b}), 40);
+    TIEBitmap none;
+    ASSERT_TRUE(none.Allocate(1, 1, ie8g));
+    none.PixelFormat = ieNoFormat;
+    EXPECT_EQ(none.GetPixelRGB(0, 0), black);
 }

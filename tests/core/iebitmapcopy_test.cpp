@@ -7,6 +7,7 @@
 
 #include "core/iebitmap.h"
 #include "core/iefilebuffer.h"
+#include "platform/gfx/graphics.h"
 
 namespace {
 
@@ -64,16 +65,28 @@ const TIEPixelFormat kFormats[] = {ie1g,   ie8p,    ie8g,   ie16g,    ie24RGB,
 
 }  // namespace
 
+// Whether a framework bitmap holds the format as it stands.
+bool BitmapHolds(TIEPixelFormat f) {
+    return f == ie1g || f == ie8p || f == ie8g || f == ie24RGB || f == ie32RGB;
+}
+
 // Every format in every place: rows addressed top to bottom, moved between places, copied
-// and resized with the content kept, the same bytes everywhere.
+// and resized with the content kept, the same bytes everywhere. A framework bitmap refuses
+// ie32f, ieCMYK, ieRGB48 and ieCIELab and takes ie16g as ie8g.
 TEST(IEBitmapFormatsAndPlaces, SamePixelsInEveryPlace) {
-    const TIELocation places[] = {ieMemory, ieFile};
+    const TIELocation places[] = {ieMemory, ieFile, ieTBitmap};
     for (TIEPixelFormat f : kFormats)
         for (TIELocation where : places) {
             SCOPED_TRACE(std::string("format ") + std::to_string(f) + " in " + LocationName(where));
             auto b = ImageIn(where, 21, 9, f);
+            if (where == ieTBitmap && !BitmapHolds(f) && f != ie16g) {
+                EXPECT_EQ(b, nullptr);
+                continue;
+            }
             ASSERT_NE(b, nullptr);
             EXPECT_STREQ(LocationName(b->Location), LocationName(where));
+            const TIEPixelFormat ef = b->PixelFormat;
+            EXPECT_EQ(ef, where == ieTBitmap && f == ie16g ? ie8g : f);
             WritePattern(*b, f);
             EXPECT_EQ(PatternMismatch(*b, f), "");
 
@@ -81,12 +94,19 @@ TEST(IEBitmapFormatsAndPlaces, SamePixelsInEveryPlace) {
             if (where == ieMemory) {
                 EXPECT_EQ(b->GetScanline(0), b->MemoryBits + int64_t(b->RowLength) * 8);
             }
+            if (where == ieTBitmap) {
+                EXPECT_EQ(b->GetScanline(0), b->FrameworkBitmap->ScanLine(0));
+                EXPECT_EQ(b->GetScanline(8), b->FrameworkBitmap->ScanLine(8));
+            }
 
             for (TIELocation to : places) {
                 // The memory threshold lets the image stay where it is sent.
                 b->MemoryThreshold = to == ieFile ? 0 : INT64_MAX;
+                const TIELocation before = b->Location;
                 b->SetLocation(to);
-                EXPECT_STREQ(LocationName(b->Location), LocationName(to));
+                const TIELocation expected = to == ieTBitmap && !BitmapHolds(ef) ? before : to;
+                EXPECT_STREQ(LocationName(b->Location), LocationName(expected)) << "sent to " << LocationName(to);
+                EXPECT_EQ(b->PixelFormat, ef);
                 EXPECT_EQ(PatternMismatch(*b, f), "") << "after moving to " << LocationName(to);
             }
             for (TIELocation copyPlace : places) {
@@ -94,8 +114,9 @@ TEST(IEBitmapFormatsAndPlaces, SamePixelsInEveryPlace) {
                 copy.Location = copyPlace;
                 if (copyPlace == ieFile) copy.MemoryThreshold = 0;
                 copy.Assign(b.get());
-                EXPECT_STREQ(LocationName(copy.Location), LocationName(copyPlace));
-                EXPECT_EQ(copy.PixelFormat, f);
+                const TIELocation expected = copyPlace == ieTBitmap && !BitmapHolds(ef) ? ieMemory : copyPlace;
+                EXPECT_STREQ(LocationName(copy.Location), LocationName(expected));
+                EXPECT_EQ(copy.PixelFormat, ef);
                 EXPECT_EQ(copy.Width, 21);
                 EXPECT_EQ(PatternMismatch(copy, f), "") << "copy in " << LocationName(copyPlace);
             }
@@ -103,12 +124,11 @@ TEST(IEBitmapFormatsAndPlaces, SamePixelsInEveryPlace) {
             b->SetHeight(12);
             EXPECT_EQ(b->Width, 40);
             EXPECT_EQ(b->Height, 12);
-            EXPECT_EQ(b->PixelFormat, f);
-            EXPECT_EQ(PatternMismatch(*b, f, 9, UsedBytes(21, f)), "") << "after enlarging";
+            EXPECT_EQ(b->PixelFormat, ef);
+            EXPECT_EQ(PatternMismatch(*b, f, 9, UsedBytes(21, ef)), "") << "after enlarging";
             b->SetWidth(5);
             b->SetHeight(4);
-            EXPECT_EQ(PatternMismatch(*b, f, 4, UsedBytes(5, f)), "")
-                << "after reducing";
+            EXPECT_EQ(PatternMismatch(*b, f, 4, UsedBytes(5, ef)), "") << "after reducing";
         }
 }
 

@@ -243,3 +243,36 @@ TEST(IEMemory, LargeBlocksAreTaggedByOrigin) {
     EXPECT_GT(GetPhysicalMemory(false), 0);
     EXPECT_GE(GetPhysicalMemory(false), GetPhysicalMemory(true));
 }
+
+TEST(IEFileBufferTempDirectory, LongFoldersAndTheSystemTemporaryFolder) {
+    testsupport::TempDir dir;
+    // A folder path of more than 300 bytes: no fixed-length buffer cuts it.
+    std::string deep = dir.path().string();
+    while (deep.size() < 320) deep += "/" + std::string(40, 'd');
+    fs::create_directories(deep);
+    IETempDirectory = deep;
+    {
+        TIEBitmap b;
+        b.MemoryThreshold = 0;
+        ASSERT_TRUE(b.Allocate(30, 30, ie24RGB));
+        EXPECT_EQ(b.Location, ieFile);
+        EXPECT_EQ(b.FileBuffer->FileName.rfind(deep + "/IMG", 0), 0u);
+        EXPECT_EQ(OpenFilesIn("self", deep).size(), 1u);
+    }
+    // Without a folder of its own the library takes $TMPDIR.
+    IETempDirectory.clear();
+    const char* old = getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", deep.c_str(), 1);
+    TIEFileBuffer buffer;
+    const bool opened = buffer.Open("IMG", true, 10);
+    const std::string name = buffer.FileName;
+    buffer.Close();
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(name.rfind(deep + "/IMG", 0), 0u) << name;
+    EXPECT_TRUE(DirIsEmpty(deep));
+}

@@ -193,7 +193,7 @@ TEST(PDFDocument, UncompressedImageData)
     });
     auto Image = PDFEncodeRGBImage(*Rgb, pdfcRunLength, 2, {});  // no run-length for colour
     const uint8_t ExpectedRgb[] = {10, 20, 30, 11, 20, 30, 10, 21, 30, 11, 21, 30};
-    EXPECT_EQ(Image->Data, std::vector<uint8_t>(std::begin(ExpectedRgb), std::end(ExpectedRgb)));
+    EXPECT_EQ(Image->Data, TIEPDFBytes(std::begin(ExpectedRgb), std::end(ExpectedRgb)));
     EXPECT_EQ(Image->Dictionary->Find("Filter"), nullptr);
 
     auto Bits = MakeBilevel(10, 2, [](int32_t X, int32_t Y) { return X == 0 || (Y == 1 && X == 9); });
