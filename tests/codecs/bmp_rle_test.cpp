@@ -20,13 +20,6 @@ std::vector<uint8_t> Encode(bool rle4, const std::vector<uint8_t>& row)
 
 std::vector<uint8_t> Repeat(uint8_t v, size_t n) { return std::vector<uint8_t>(n, v); }
 
-std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts)
-{
-    std::vector<uint8_t> v;
-    for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
-    return v;
-}
-
 // An 8-bit (or 4-bit) RLE file of width x height with the given data; table of 16 greys.
 std::vector<uint8_t> RLEFile(int32_t width, int32_t height, bool rle4, const std::vector<uint8_t>& data,
                              bool topDown = false)
