@@ -4,16 +4,6 @@
 
 #include "platform/gfx/gfxerrors.h"
 
-void TGraphic::SetModified(bool v) {
-    modified_ = v;
-    if (v) Changed();
-}
-
-void TGraphic::Changed() {
-    modified_ = true;
-    if (OnChange) OnChange(this);
-}
-
 TSurfaceDepth PixelFormatDepth(TPixelFormat format) {
     switch (format) {
         case pf1bit: return sd1;
@@ -116,6 +106,13 @@ TCanvas& TBitmap::Canvas() {
         canvas_->OnChange = [this](TCanvas*) { Changed(); };
     }
     return *canvas_;
+}
+
+void TBitmap::Assign(const TPersistent* Source) {
+    if (const auto* b = dynamic_cast<const TBitmap*>(Source))
+        Assign(*b);
+    else
+        TGraphic::Assign(Source);
 }
 
 void TBitmap::Assign(const TBitmap& source) {

@@ -1,5 +1,5 @@
-// TGraphic and TBitmap: the framework's off-screen picture over one TSurface, with its
-// pixel formats, bottom-up contiguous rows, colour table and canvas.
+// TBitmap: the framework's off-screen picture over one TSurface, with its pixel formats,
+// bottom-up contiguous rows, colour table and canvas; it reads and writes BMP files.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/dib.h"
+#include "platform/gfx/graphic.h"
 #include "platform/gfx/surface.h"
 #include "platform/rtl/types.h"
 
@@ -16,36 +17,11 @@ enum TPixelFormat : uint8_t { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit
 enum TBitmapHandleType : uint8_t { bmDIB, bmDDB };
 enum TTransparentMode : uint8_t { tmAuto, tmFixed };
 
-class TGraphic {
-public:
-    virtual ~TGraphic() = default;
-    virtual int32_t Width() const = 0;
-    virtual int32_t Height() const = 0;
-    virtual void SetWidth(int32_t v) = 0;
-    virtual void SetHeight(int32_t v) = 0;
-    virtual bool Empty() const { return Width() == 0 || Height() == 0; }
-    // Draws the picture into a rectangle of the canvas (stretched to fit).
-    virtual void Draw(TCanvas& canvas, const TRect& rect) = 0;
-    bool Transparent() const { return transparent_; }
-    virtual void SetTransparent(bool v) { transparent_ = v; }
-    bool Modified() const { return modified_; }
-    void SetModified(bool v);
-    std::function<void(TGraphic* Sender)> OnChange;
-
-protected:
-    void Changed();
-
-private:
-    bool transparent_ = false;
-    bool modified_ = false;
-};
-
 class TBitmap : public TGraphic {
 public:
     TBitmap();
     ~TBitmap() override;
-    TBitmap(const TBitmap&) = delete;
-    TBitmap& operator=(const TBitmap&) = delete;
+    std::unique_ptr<TGraphic> NewInstance() const override { return std::make_unique<TBitmap>(); }
 
     int32_t Width() const override { return surface_.Width(); }
     int32_t Height() const override { return surface_.Height(); }
@@ -77,8 +53,8 @@ public:
     int32_t ColorTableSize() const { return static_cast<int32_t>(surface_.ColorTable().size()); }
     // The colour table as a palette handle (owned by the bitmap, refreshed at each call);
     // SetPalette writes a palette's entries into the colour table.
-    HPALETTE Palette();
-    void SetPalette(HPALETTE palette);
+    HPALETTE Palette() override;
+    void SetPalette(HPALETTE palette) override;
 
     TCanvas& Canvas();
     // The pixels as a handle for the handle calls (SelectObject, GetObject ...). Stable
@@ -88,7 +64,13 @@ public:
     const TSurface& Surface() const { return surface_; }
 
     void Assign(const TBitmap& source);
+    void Assign(const TPersistent* Source) override;
     void Draw(TCanvas& canvas, const TRect& rect) override;
+    // BMP files: BITMAPFILEHEADER, info header, colour table, rows. Reading takes 1, 4, 8,
+    // 16, 24 and 32 bits (BI_RGB, and BI_BITFIELDS for 16 and 32) and raises
+    // EInvalidGraphic for anything else or for truncated data.
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) override;
     // The colour drawn as see-through when Transparent: with tmAuto the bottom-left
     // pixel, with tmFixed the colour set.
     TColor TransparentColor() const;

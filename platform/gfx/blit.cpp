@@ -138,6 +138,7 @@ bool StretchSurface(HDC dest, int32_t x, int32_t y, int32_t width, int32_t heigh
 
     const bool rawCopy =
         usesSource && f == 0xCC && SameLayout(*src, dst) && ax.total == 1 && ay.total == 1 && !transparentKey;
+    const bool bytewiseRows = rawCopy && stepX > 0 && srcWidth == nx && dst.BitCount() % 8 == 0;
     std::unique_ptr<SourceRows> rows;
     if (usesSource && !rawCopy) rows = std::make_unique<SourceRows>(*src, dst, dest->state, srcBkColor);
     const TLogBrush& brush = dest->state.Brush;
@@ -150,6 +151,17 @@ bool StretchSurface(HDC dest, int32_t x, int32_t y, int32_t width, int32_t heigh
         // Destination columns of this row, as index range [i0, i1) in blit order.
         const int32_t left = stepX > 0 ? origin.X : origin.X - nx + 1;
         painter.ForSpans(dy, left, left + nx, [&](int32_t a, int32_t b) {
+            if (bytewiseRows) {
+                // Same layout, same scale, same direction: whole byte runs.
+                const int32_t sx0 = srcOriginX + (a - origin.X), sx1 = srcOriginX + (b - origin.X);
+                if (sx0 >= 0 && sx1 <= src->Width()) {
+                    const int bpp = dst.BitCount() / 8;
+                    std::memmove(dst.ScanLine(dy) + static_cast<ptrdiff_t>(a) * bpp,
+                                 src->ScanLine(rowTaps[0].first) + static_cast<ptrdiff_t>(sx0) * bpp,
+                                 static_cast<size_t>(b - a) * static_cast<size_t>(bpp));
+                    return;
+                }
+            }
             for (int32_t dx = a; dx < b; ++dx) {
                 const int32_t i = stepX > 0 ? dx - origin.X : origin.X - dx;
                 uint32_t s = 0;
@@ -220,4 +232,21 @@ bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
     const TPoint o = src->ToDevice(srcX, srcY);
     return StretchSurface(dest, x, y, width, height, src->Surface(), o.X, o.Y, srcWidth, srcHeight, rop,
                           src->state.BkColor);
+}
+
+bool TransparentStretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
+                           int32_t srcY, int32_t srcWidth, int32_t srcHeight, HDC mask, int32_t maskX,
+                           int32_t maskY) {
+    if (!dest || !src || !mask) return false;
+    // dest ^ src, masked (mask 1 keeps all bits, 0 clears them), ^ src again: the
+    // destination where the mask is 1 and the source where it is 0.
+    const int32_t saved = SaveDC(dest);
+    SetStretchBltMode(dest, COLORONCOLOR);
+    SetTextColor(dest, 0x000000);
+    SetBkColor(dest, 0xFFFFFF);
+    bool ok = StretchBlt(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, SRCINVERT);
+    ok = ok && StretchBlt(dest, x, y, width, height, mask, maskX, maskY, srcWidth, srcHeight, SRCAND);
+    ok = ok && StretchBlt(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, SRCINVERT);
+    RestoreDC(dest, saved);
+    return ok;
 }

@@ -79,6 +79,13 @@ void TPen::SetHandle(HPEN pen) {
     Changed();
 }
 
+void TPen::Assign(const TPersistent* Source) {
+    if (const auto* same = dynamic_cast<const TPen*>(Source))
+        Assign(*same);
+    else
+        TPersistent::Assign(Source);
+}
+
 void TPen::Assign(const TPen& source) {
     color_ = source.color_;
     width_ = source.width_;
@@ -153,6 +160,13 @@ void TBrush::SetHandle(HBRUSH brush) {
     custom_ = brush->Brush;
     color_ = static_cast<TColor>(brush->Brush.Color);
     Changed();
+}
+
+void TBrush::Assign(const TPersistent* Source) {
+    if (const auto* same = dynamic_cast<const TBrush*>(Source))
+        Assign(*same);
+    else
+        TPersistent::Assign(Source);
 }
 
 void TBrush::Assign(const TBrush& source) {
@@ -240,6 +254,13 @@ void TFont::SetHandle(HFONT font) {
     charset_ = f.CharSet;
     orientation_ = f.Escapement;
     Changed();
+}
+
+void TFont::Assign(const TPersistent* Source) {
+    if (const auto* same = dynamic_cast<const TFont*>(Source))
+        Assign(*same);
+    else
+        TPersistent::Assign(Source);
 }
 
 void TFont::Assign(const TFont& source) {
@@ -354,6 +375,12 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 void TCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
     Changing();
     ::RoundRect(Handle(), x1, y1, x2, y2, x3, y3);
+    Changed();
+}
+
+void TCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4) {
+    Changing();
+    ::Arc(Handle(), x1, y1, x2, y2, x3, y3, x4, y4);
     Changed();
 }
 

@@ -11,13 +11,14 @@
 
 #include "platform/gfx/color.h"
 #include "platform/gfx/dc.h"
+#include "platform/rtl/classes.h"
 #include "platform/rtl/types.h"
 
 class TGraphic;
 class TBitmap;
 
 // Shared base of TPen, TBrush and TFont: a change counter and the change event.
-class TGraphicsObject {
+class TGraphicsObject : public TPersistent {
 public:
     TGraphicsObject() = default;
     TGraphicsObject(const TGraphicsObject&) = delete;
@@ -55,6 +56,7 @@ public:
     HPEN Handle();
     void SetHandle(HPEN pen);
     void Assign(const TPen& source);
+    void Assign(const TPersistent* Source) override;
 
     TLogPen LogPen() const;
     int32_t Rop2() const;
@@ -86,6 +88,7 @@ public:
     HBRUSH Handle();
     void SetHandle(HBRUSH brush);
     void Assign(const TBrush& source);
+    void Assign(const TPersistent* Source) override;
 
     TLogBrush LogBrush() const;
 
@@ -132,6 +135,7 @@ public:
     // Takes the logical font of a handle (escapement, quality, weight ...).
     void SetHandle(HFONT font);
     void Assign(const TFont& source);
+    void Assign(const TPersistent* Source) override;
 
     TLogFont LogFont() const;
 
@@ -187,6 +191,7 @@ public:
     void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
     void RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+    void Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4);
     // Fills with the brush; the right column and bottom row of the rectangle stay.
     void FillRect(const TRect& r);
     void FrameRect(const TRect& r);

@@ -146,6 +146,10 @@ bool Polygon(HDC dc, const TPoint* points, int32_t count);
 bool Rectangle(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 bool Ellipse(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 bool RoundRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height);
+// The part of the ellipse in the box from the ray through (x3, y3) counterclockwise to
+// the ray through (x4, y4), in the pen.
+bool Arc(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x3, int32_t y3, int32_t x4,
+         int32_t y4);
 bool FillRect(HDC dc, const TRect* rect, HBRUSH brush);
 bool FrameRect(HDC dc, const TRect* rect, HBRUSH brush);
 bool InvertRect(HDC dc, const TRect* rect);
@@ -161,6 +165,37 @@ bool BitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC s
             uint32_t rop);
 bool StretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
                 int32_t srcY, int32_t srcWidth, int32_t srcHeight, uint32_t rop);
+// The framework's masked stretch: the source is drawn where the two-colour mask is 0 and
+// the destination stays where it is 1; the mask is read at the source's scale from
+// (maskX, maskY).
+bool TransparentStretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t srcX,
+                           int32_t srcY, int32_t srcWidth, int32_t srcHeight, HDC mask, int32_t maskX,
+                           int32_t maskY);
+
+// Gradient fills of rectangles between two vertex colours (16 bits per channel).
+struct TRIVERTEX {
+    int32_t x = 0;
+    int32_t y = 0;
+    uint16_t Red = 0;
+    uint16_t Green = 0;
+    uint16_t Blue = 0;
+    uint16_t Alpha = 0;
+};
+struct GRADIENT_RECT {
+    uint32_t UpperLeft = 0;
+    uint32_t LowerRight = 1;
+};
+enum : uint32_t { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1 };
+bool GradientFill(HDC dc, const TRIVERTEX* vertices, uint32_t vertexCount, const GRADIENT_RECT* rects,
+                  uint32_t rectCount, uint32_t mode);
+
+// Bevelled edges in the system colours.
+enum : uint32_t { BDR_RAISEDOUTER = 1, BDR_SUNKENOUTER = 2, BDR_RAISEDINNER = 4, BDR_SUNKENINNER = 8,
+                  EDGE_RAISED = 5, EDGE_SUNKEN = 10, EDGE_ETCHED = 6, EDGE_BUMP = 9 };
+enum : uint32_t { BF_LEFT = 1, BF_TOP = 2, BF_RIGHT = 4, BF_BOTTOM = 8, BF_RECT = 15, BF_MIDDLE = 0x800,
+                  BF_ADJUST = 0x2000 };
+bool DrawEdge(HDC dc, TRect* rect, uint32_t edge, uint32_t flags);
+
 // Blits that take the source from a surface directly (the work of the calls above).
 // srcBkColor is the source context's background colour (for colour to two-colour
 // copies); with a transparent key, source pixels of that colour are not drawn.

@@ -202,10 +202,19 @@ int32_t Font::Advance(char32_t c) {
     bool bold = false, italic = false;
     FT_Face face = FaceFor(c, bold, italic);
     if (!face) return 0;
-    FT_Set_Transform(face, nullptr, nullptr);
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(metrics_.ppem));
-    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0) return 0;
-    return static_cast<int32_t>((face->glyph->advance.x + 32) >> 6) + (bold ? 1 : 0);
+    // Advances are asked for again and again while text is measured and laid out.
+    static std::map<std::tuple<FT_Face, int32_t, char32_t>, int32_t> cache;
+    const auto key = std::make_tuple(face, metrics_.ppem, c);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        FT_Set_Transform(face, nullptr, nullptr);
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(metrics_.ppem));
+        const int32_t a =
+            FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0 ? 0 : static_cast<int32_t>((face->glyph->advance.x + 32) >> 6);
+        if (cache.size() > 65536) cache.clear();
+        it = cache.emplace(key, a).first;
+    }
+    return it->second + (bold ? 1 : 0);
 }
 
 Glyph Font::Render(char32_t c, int32_t angle, bool mono) {

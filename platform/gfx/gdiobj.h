@@ -10,7 +10,7 @@
 #include "platform/rtl/types.h"
 
 enum TGdiObjectType : uint8_t { OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_PAL = 5, OBJ_FONT = 6, OBJ_BITMAP = 7,
-                                OBJ_REGION = 8 };
+                                OBJ_REGION = 8, OBJ_ICON = 32 };
 
 class TGdiObject {
 public:

@@ -1,5 +1,6 @@
 // Pens, brushes and shapes: lines, rectangles, polygons, ellipses, region fills.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -399,5 +400,110 @@ bool PatBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, uint32_
                 s.SetColor(xx, yy, ApplyRop3(f, p.value_or(0), 0, s.GetColor(xx, yy)));
             }
         });
+    return true;
+}
+
+bool Arc(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x3, int32_t y3, int32_t x4,
+         int32_t y4) {
+    if (!dc) return false;
+    const TPainter painter(dc);
+    if (!painter.Valid() || PenIsNull(dc->state.Pen)) return true;
+    const TRect box = ShapeBox(dc, left, top, right, bottom);
+    if (box.Left >= box.Right || box.Top >= box.Bottom) return true;
+    const int32_t w = PenWidth(dc->state.Pen);
+    const TRegion ring = TRegion::FromEllipse(box.Left, box.Top, box.Right, box.Bottom)
+                             .Combine(TRegion::FromEllipse(box.Left + w, box.Top + w, box.Right - w, box.Bottom - w),
+                                      RGN_DIFF);
+    const double cx = (box.Left + box.Right) / 2.0, cy = (box.Top + box.Bottom) / 2.0;
+    const TPoint s = dc->ToDevice(x3, y3), e = dc->ToDevice(x4, y4);
+    constexpr double kTwoPi = 6.283185307179586;
+    // Angles counterclockwise on screen (y grows downwards).
+    auto angle = [&](double x, double y) {
+        const double a = std::atan2(cy - y, x - cx);
+        return a < 0 ? a + kTwoPi : a;
+    };
+    const double a0 = angle(s.X + 0.5, s.Y + 0.5);
+    double sweep = angle(e.X + 0.5, e.Y + 0.5) - a0;
+    if (sweep <= 0) sweep += kTwoPi;
+    for (const auto& band : ring.Bands())
+        for (int32_t y = band.Top; y < band.Bottom; ++y)
+            for (const auto& span : band.Spans)
+                for (int32_t x = span.first; x < span.second; ++x) {
+                    double d = angle(x + 0.5, y + 0.5) - a0;
+                    if (d < 0) d += kTwoPi;
+                    if (d <= sweep) painter.Plot(x, y, dc->state.Pen.Color);
+                }
+    return true;
+}
+
+bool GradientFill(HDC dc, const TRIVERTEX* vertices, uint32_t vertexCount, const GRADIENT_RECT* rects,
+                  uint32_t rectCount, uint32_t mode) {
+    if (!dc || !vertices || !rects || mode > GRADIENT_FILL_RECT_V) return false;
+    const TPainter painter(dc);
+    if (!painter.Valid()) return true;
+    TSurface& surface = painter.Surface();
+    for (uint32_t i = 0; i < rectCount; ++i) {
+        if (rects[i].UpperLeft >= vertexCount || rects[i].LowerRight >= vertexCount) return false;
+        const TRIVERTEX& a = vertices[rects[i].UpperLeft];
+        const TRIVERTEX& b = vertices[rects[i].LowerRight];
+        const TRect r = dc->RectToDevice(Normalized(a.x, a.y, b.x, b.y));
+        const bool vertical = mode == GRADIENT_FILL_RECT_V;
+        const int64_t steps = vertical ? r.Bottom - r.Top : r.Right - r.Left;
+        // Channel value at step k of n: the 16-bit endpoints mixed linearly, top byte kept.
+        auto mix = [steps](uint16_t from, uint16_t to, int64_t k) {
+            return static_cast<uint8_t>(((from * (steps - k) + to * k) / std::max<int64_t>(steps, 1)) >> 8);
+        };
+        for (int32_t y = r.Top; y < r.Bottom; ++y)
+            painter.ForSpans(y, r.Left, r.Right, [&](int32_t x0, int32_t x1) {
+                for (int32_t x = x0; x < x1; ++x) {
+                    const int64_t k = vertical ? y - r.Top : x - r.Left;
+                    surface.SetColor(x, y, static_cast<TColorRef>(RGB(mix(a.Red, b.Red, k), mix(a.Green, b.Green, k),
+                                                                      mix(a.Blue, b.Blue, k))));
+                }
+            });
+    }
+    return true;
+}
+
+bool DrawEdge(HDC dc, TRect* rect, uint32_t edge, uint32_t flags) {
+    if (!dc || !rect) return false;
+    TRect r = *rect;
+    // Outer bevel first, then the inner one on what the outer leaves.
+    struct Bevel {
+        uint32_t raised, sunken;
+        TColor raisedUL, raisedLR, sunkenUL, sunkenLR;
+    };
+    const Bevel bevels[2] = {{BDR_RAISEDOUTER, BDR_SUNKENOUTER, cl3DLight, cl3DDkShadow, clBtnShadow, clBtnHighlight},
+                             {BDR_RAISEDINNER, BDR_SUNKENINNER, clBtnHighlight, clBtnShadow, cl3DDkShadow, cl3DLight}};
+    for (const Bevel& b : bevels) {
+        if (!(edge & (b.raised | b.sunken))) continue;
+        const bool raised = (edge & b.raised) != 0;
+        const TColorRef ul = ColorToRGB(raised ? b.raisedUL : b.sunkenUL);
+        const TColorRef lr = ColorToRGB(raised ? b.raisedLR : b.sunkenLR);
+        TLogBrush ulBrush, lrBrush;
+        ulBrush.Color = ul;
+        lrBrush.Color = lr;
+        const TPainter painter(dc);
+        auto fill = [&](const TRect& q, const TLogBrush& brush) {
+            if (painter.Valid() && q.Left < q.Right && q.Top < q.Bottom)
+                painter.FillRegion(TRegion::FromRect(dc->RectToDevice(q)), brush, false);
+        };
+        if (flags & BF_LEFT) fill(Rect(r.Left, r.Top, r.Left + 1, r.Bottom), ulBrush);
+        if (flags & BF_TOP) fill(Rect(r.Left, r.Top, r.Right, r.Top + 1), ulBrush);
+        if (flags & BF_RIGHT) fill(Rect(r.Right - 1, r.Top, r.Right, r.Bottom), lrBrush);
+        if (flags & BF_BOTTOM) fill(Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom), lrBrush);
+        if (flags & BF_LEFT) ++r.Left;
+        if (flags & BF_TOP) ++r.Top;
+        if (flags & BF_RIGHT) --r.Right;
+        if (flags & BF_BOTTOM) --r.Bottom;
+    }
+    if (flags & BF_MIDDLE) {
+        TLogBrush face;
+        face.Color = ColorToRGB(clBtnFace);
+        const TPainter painter(dc);
+        if (painter.Valid() && r.Left < r.Right && r.Top < r.Bottom)
+            painter.FillRegion(TRegion::FromRect(dc->RectToDevice(r)), face, false);
+    }
+    if (flags & BF_ADJUST) *rect = r;
     return true;
 }

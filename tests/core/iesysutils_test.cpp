@@ -51,45 +51,48 @@ TEST(IESysInfo, ClipboardOpenRetriesTenTimes) {
 }
 
 namespace {
-// Records the order in which workers end and are joined.
+// A worker that may wait for an event (at most 5 s) before it ends, and may set one.
 class TPoolWorker : public TThread {
 public:
-    TPoolWorker(int AId, int ADelay, std::vector<int>& AFinished, std::atomic<int>& ARunning)
-        : TThread(true), Id(AId), Delay(ADelay), Finished(AFinished), Running(ARunning) {}
+    TPoolWorker(int AId, std::vector<int>& AFinished, TEvent* AWaitFor = nullptr, TEvent* ASignal = nullptr)
+        : TThread(true), Id(AId), Finished(AFinished), WaitEvent(AWaitFor), SignalEvent(ASignal) {}
 
 protected:
     void Execute() override {
-        ++Running;
-        Sleep(Delay);
-        static std::mutex Lock;
-        std::lock_guard<std::mutex> G(Lock);
-        Finished.push_back(Id);
+        if (WaitEvent) WaitEvent->WaitFor(5000);
+        {
+            static std::mutex Lock;
+            std::lock_guard<std::mutex> G(Lock);
+            Finished.push_back(Id);
+        }
+        if (SignalEvent) SignalEvent->SetEvent();
     }
 
 private:
-    int Id, Delay;
+    int Id;
     std::vector<int>& Finished;
-    std::atomic<int>& Running;
+    TEvent* WaitEvent;
+    TEvent* SignalEvent;
 };
 }  // namespace
 
 TEST(IEThreadPool, RunsWorkersAtOnceAndJoinsThemAll) {
     std::vector<int> Finished;
-    std::atomic<int> Running{0};
+    TEvent FromSecond;
     {
         TIEThreadPool Pool;
-        Pool.Add(std::make_unique<TPoolWorker>(0, 60, Finished, Running));
-        Pool.Add(std::make_unique<TPoolWorker>(1, 1, Finished, Running));
-        Pool.Add(std::make_unique<TPoolWorker>(2, 30, Finished, Running));
+        // The first worker can only end after the second one ran: they run side by side.
+        Pool.Add(std::make_unique<TPoolWorker>(0, Finished, &FromSecond));
+        Pool.Add(std::make_unique<TPoolWorker>(1, Finished, nullptr, &FromSecond));
+        Pool.Add(std::make_unique<TPoolWorker>(2, Finished));
         EXPECT_EQ(Pool.Count(), 3);
         Pool.WaitAll();
         EXPECT_EQ(Pool.Count(), 0);
-        EXPECT_EQ(Finished.size(), 3u);  // every worker ended before WaitAll returned
-        EXPECT_EQ(Finished.front(), 1);  // they ran at the same time, not one after another
-        Pool.Add(std::make_unique<TPoolWorker>(3, 10, Finished, Running));
+        ASSERT_EQ(Finished.size(), 3u);  // every worker ended before WaitAll returned
+        EXPECT_NE(Finished.front(), 0);  // sequential running would end it first, after 5 s
+        Pool.Add(std::make_unique<TPoolWorker>(3, Finished));
     }  // the destructor waits as well
     EXPECT_EQ(Finished.size(), 4u);
-    EXPECT_EQ(Running, 4);
 }
 
 TEST(IESysFiles, TempNamesAreFreshAndWellFormed) {

@@ -342,3 +342,44 @@ TEST(GfxRaster, PatBltAndHatchedBrushes) {
     // Vertical hatch lines every 8 pixels from the brush origin; the gaps stay.
     EXPECT_EQ(Picture(*b), (std::vector<std::string>{"#.......", "#.......", "#......."}));
 }
+
+TEST(GfxRaster, MirroringWorldTransformCountsRowsFromTheOtherEnd) {
+    // The transform that makes drawing address a top-down buffer: y' = H - 1 - y.
+    auto b = Paper(3, 4);
+    HDC dc = b->Canvas().Handle();
+    ASSERT_FALSE(SetWorldTransform(dc, nullptr));
+    SetGraphicsMode(dc, GM_ADVANCED);
+    XFORM mirror;
+    mirror.eM22 = -1;
+    mirror.eDy = 3;
+    ASSERT_TRUE(SetWorldTransform(dc, &mirror));
+    b->Canvas().Brush().SetColor(clBlack);
+    b->Canvas().FillRect(Rect(0, 0, 2, 1));
+    b->Canvas().SetPixels(2, 1, clBlack);
+    EXPECT_EQ(Picture(*b), (std::vector<std::string>{"...", "...", "..#", "##."}));
+    ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
+    b->Canvas().FillRect(Rect(0, 0, 1, 1));
+    EXPECT_EQ(Picture(*b)[0], "#..");
+}
+
+TEST(GfxRaster, BlitsBetweenDepthsAndPartlyOutsideTheSource) {
+    // A 24-bit picture copied onto 32 bits, 8 bits (nearest table entry) and back.
+    auto src = Numbered(4, 3);
+    for (TPixelFormat f : {pf32bit, pf16bit, pf8bit}) {
+        TBitmap dst;
+        dst.SetPixelFormat(f);
+        dst.SetSize(4, 3);
+        BitBlt(dst.Canvas().Handle(), 0, 0, 4, 3, src->Canvas().Handle(), 0, 0, SRCCOPY);
+        const TColorRef got = dst.Surface().GetColor(3, 2), want = NumberedAt(3, 2);
+        const int tolerance = f == pf8bit ? 26 : f == pf16bit ? 7 : 0;
+        EXPECT_NEAR(GetRValue(got), GetRValue(want), tolerance) << f;
+        EXPECT_NEAR(GetGValue(got), GetGValue(want), tolerance) << f;
+    }
+    // Source pixels that do not exist leave the destination as it was.
+    auto dst = Paper(4, 3);
+    BitBlt(dst->Canvas().Handle(), 0, 0, 4, 3, src->Canvas().Handle(), 2, 1, SRCCOPY);
+    EXPECT_EQ(dst->Surface().GetColor(0, 0), NumberedAt(2, 1));
+    EXPECT_EQ(dst->Surface().GetColor(1, 1), NumberedAt(3, 2));
+    EXPECT_EQ(dst->Surface().GetColor(2, 0), ColorToRGB(kPaper));
+    EXPECT_EQ(dst->Surface().GetColor(0, 2), ColorToRGB(kPaper));
+}

@@ -7,11 +7,14 @@
 namespace {
 class TCountingThread : public TThread {
 public:
-    TCountingThread(bool Suspended, std::atomic<int>& Counter) : TThread(Suspended), FCounter(Counter) {}
+    TCountingThread(bool Suspended, std::atomic<int>& Counter, bool ALoop = false)
+        : TThread(Suspended), Loop(ALoop), FCounter(Counter) {}
     ~TCountingThread() override {
         Terminate();
         WaitFor();
+        if (Destroyed) Destroyed->SetEvent();
     }
+    TEvent* Destroyed = nullptr;
 
 protected:
     void Execute() override {
@@ -51,8 +54,7 @@ TEST(Thread, SuspendedThreadRunsOnlyAfterStart) {
 
 TEST(Thread, RunningThreadStartsAfterConstructionAndSeesTerminate) {
     std::atomic<int> Counter{0};
-    std::unique_ptr<TCountingThread> T(NewThread<TCountingThread>(false, Counter));
-    T->Loop = true;
+    std::unique_ptr<TCountingThread> T(NewThread<TCountingThread>(false, Counter, true));
     Sleep(10);
     EXPECT_FALSE(T->Finished());
     T->Terminate();
@@ -73,13 +75,15 @@ TEST(Thread, ExceptionsStayInTheThreadAndOnTerminateRuns) {
 
 TEST(Thread, FreeOnTerminateDeletesItself) {
     std::atomic<int> Counter{0};
-    TEvent Done;
+    TEvent Done, Destroyed;
     auto* T = new TCountingThread(true, Counter);
     T->FreeOnTerminate = true;
+    T->Destroyed = &Destroyed;
     T->OnTerminate = [&](TObject*) { Done.SetEvent(); };
     T->Start();
     EXPECT_EQ(Done.WaitFor(5000), wrSignaled);
-    EXPECT_EQ(Counter, 1);  // the sanitizer reports a leak if the object stayed
+    EXPECT_EQ(Destroyed.WaitFor(5000), wrSignaled);  // it freed itself after OnTerminate
+    EXPECT_EQ(Counter, 1);
 }
 
 TEST(CriticalSection, IsRecursiveForItsOwnerAndExclusiveForOthers) {
