@@ -1,6 +1,7 @@
 // Importing a framework TBitmap of any pixel format into a TIEBitmap.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "core/iebitmap.h"
 #include "core/iesizes.h"
@@ -91,7 +92,7 @@ void TIEBitmap::ImportFromTBitmap(TBitmap* bitmap) {
     const TPixelFormat pf = bitmap->PixelFormat();
     if (pf != pf1bit && pf != pf24bit && pf != pf32bit) bitmap->SetPixelFormat(pf24bit);
     if (FrameworkBitmap == nullptr) {
-        FrameworkBitmap = new TBitmap();  // owned: freed with the image (IEFreeTBitmap)
+        FrameworkBitmap = std::make_unique<TBitmap>().release();  // freed by IEFreeTBitmap
         FrameworkBitmapNotOwned = false;
     }
     FrameworkBitmap->Assign(*bitmap);

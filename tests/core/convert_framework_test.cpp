@@ -97,12 +97,35 @@ TEST(ConvertFramework, ImportsTrueColourAndSkipsDeviceBitmaps) {
     EXPECT_FALSE(image.AlphaFull);
 }
 
+static bool FrameworkLocationOffered() {
+    TIEBitmap probe;
+    probe.Location = ieTBitmap;
+    return probe.Allocate(1, 1, ie24RGB);
+}
+
+TEST(ConvertFramework, ImportsIntoAnImageHeldInAFrameworkBitmap) {
+    if (!FrameworkLocationOffered()) GTEST_SKIP() << "images cannot live in framework bitmaps yet";
+    // An indexed bitmap is first switched to pf24bit (the caller's bitmap changes).
+    auto indexed = MakeBitmap(pf8bit, 2, 1, {0, 1});
+    TRGBQuad entries[2] = {TRGBQuad{30, 20, 10, 0}, TRGBQuad{60, 50, 40, 0}};
+    indexed->SetColorTable(0, 2, entries);
+    TIEBitmap image;
+    image.Location = ieTBitmap;
+    image.ImportFromTBitmap(indexed.get());
+    EXPECT_EQ(indexed->PixelFormat(), pf24bit);
+    EXPECT_EQ(image.Location, ieTBitmap);
+    ASSERT_EQ(image.GetPixelFormat(), ie24RGB);
+    EXPECT_EQ(ReadValues(image), (std::vector<double>{10, 20, 30, 40, 50, 60}));
+
+    auto mono = MakeBitmap(pf1bit, 3, 1, {0x60});
+    mono->SetMonochrome(true);
+    image.ImportFromTBitmap(mono.get());
+    ASSERT_EQ(image.GetPixelFormat(), ie1g);
+    EXPECT_EQ(ReadValues(image), (std::vector<double>{0, 1, 1}));
+}
+
 TEST(ConvertFramework, ConvertsInsideTheFrameworkBitmap) {
-    {
-        TIEBitmap probe;
-        probe.Location = ieTBitmap;
-        if (!probe.Allocate(1, 1, ie24RGB)) GTEST_SKIP() << "images cannot live in framework bitmaps yet";
-    }
+    if (!FrameworkLocationOffered()) GTEST_SKIP() << "images cannot live in framework bitmaps yet";
     auto makeImage = [](const std::vector<double>& rgb) {
         auto image = std::make_unique<TIEBitmap>();
         image->Location = ieTBitmap;
