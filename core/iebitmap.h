@@ -8,12 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "core/ierender.h"
+#include "platform/rtl/types.h"
 #include "processing/iepixelhelpers.h"
+#include "processing/ieresamplefilters.h"
 
 class TBitmap;
 class TCanvas;
 class TIEFileBuffer;
 class TIEMask;
+class TStream;
 
 enum TIEPixelFormat : uint8_t {
     ieNoFormat = 0,
@@ -205,6 +209,82 @@ public:
     // ---- rectangle operations (core/ierectops.cpp)
     // Fills the whole image; grey and index formats take the number, colour formats a TColor.
     void Fill(double value);
+    // Inclusive corners, clipped to the image; AlphaFull is left as it is.
+    void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double value);
+    // Copies a clipped rectangle into an image of the same format (or 1-bit into 24-bit).
+    void CopyRectangleTo(TIEBitmap* destination, int32_t sourceX, int32_t sourceY, int32_t destX,
+                         int32_t destY, int32_t width, int32_t height);
+    // Each destination alpha value in the rectangle becomes the larger of both.
+    void MergeRectangleWithAlphaTo(TIEBitmap* destination, int32_t sourceX, int32_t sourceY,
+                                   int32_t destX, int32_t destY, int32_t width, int32_t height);
+    // Draws a source rectangle into a rectangle of an ie24RGB destination, scaled with the
+    // filter; the destination's alpha there becomes `alpha` (limited by the source's alpha).
+    void StretchRectangleTo(TIEBitmap* destination, int32_t destX, int32_t destY, int32_t destWidth,
+                            int32_t destHeight, int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
+                            int32_t sourceHeight, TResampleFilter filter, int32_t alpha);
+    // Moves the inclusive rectangle to (destX, destY); overlapping places are safe.
+    void MoveRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t destX, int32_t destY,
+                  double fillValue, bool fillSource);
+    // New canvas size; the old content placed by the alignments (0 near, 1 centre, 2 far).
+    void Resize(int32_t newWidth, int32_t newHeight, double background, int32_t alpha,
+                int32_t horizAlign, int32_t vertAlign);
+    void ShiftBeforeResize(int32_t newWidth, int32_t newHeight, double fillValue, int32_t horizAlign,
+                           int32_t vertAlign);
+    void FillOutsideAfterResize(int32_t oldWidth, int32_t oldHeight, double fillValue,
+                                int32_t horizAlign, int32_t vertAlign);
+
+    // ---- drawing (core/ierender.cpp)
+    // Draws the source rectangle into the destination rectangle of an ie24RGB image. The
+    // three caches may be kept by the caller between draws (nullptr: built here, handed
+    // back unless freeTables).
+    void DrawOntoBitmapEx(TIEBitmap* dest, std::unique_ptr<TIERowCache>& rowCache,
+                          std::unique_ptr<TIEPositionTable>& columnTable,
+                          std::unique_ptr<TIEPositionTable>& rowTable, const TRect* clip, int32_t dx,
+                          int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                          bool useAlpha, bool copyEqualRows, int32_t transparency, TResampleFilter filter,
+                          bool freeTables, uint8_t blendOperation);
+    void DrawOntoTBitmapEx(TBitmap* bitmap, std::unique_ptr<TIERowCache>& rowCache,
+                           std::unique_ptr<TIEPositionTable>& columnTable,
+                           std::unique_ptr<TIEPositionTable>& rowTable, const TRect* clip, int32_t dx,
+                           int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                           bool useAlpha, bool copyEqualRows, int32_t transparency, TResampleFilter filter,
+                           bool freeTables, uint8_t blendOperation);
+    void DrawOntoBitmap(TIEBitmap* dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy,
+                        int32_t sw, int32_t sh, int32_t transparency, TResampleFilter filter,
+                        uint8_t blendOperation);
+    void DrawOntoTBitmap(TBitmap* bitmap, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx,
+                         int32_t sy, int32_t sw, int32_t sh, int32_t transparency, TResampleFilter filter,
+                         uint8_t blendOperation);
+
+    // Row renderers: the opaque and the transparent form for each source format.
+    virtual void Render24RGBRows(const TIERenderParams& p);
+    virtual void Render24RGBRowsTransparent(const TIERenderParams& p);
+    virtual void Render32RGBRows(const TIERenderParams& p);
+    virtual void Render32RGBRowsTransparent(const TIERenderParams& p);
+    virtual void Render1gRows(const TIERenderParams& p);
+    virtual void Render1gRowsTransparent(const TIERenderParams& p);
+    virtual void Render8gRows(const TIERenderParams& p);
+    virtual void Render8gRowsTransparent(const TIERenderParams& p);
+    virtual void Render8pRows(const TIERenderParams& p);
+    virtual void Render8pRowsTransparent(const TIERenderParams& p);
+    virtual void Render16gRows(const TIERenderParams& p);
+    virtual void Render16gRowsTransparent(const TIERenderParams& p);
+    virtual void Render32fRows(const TIERenderParams& p);
+    virtual void Render32fRowsTransparent(const TIERenderParams& p);
+    virtual void RenderCMYKRows(const TIERenderParams& p);
+    virtual void RenderCMYKRowsTransparent(const TIERenderParams& p);
+    virtual void RenderCIELabRows(const TIERenderParams& p);
+    virtual void RenderCIELabRowsTransparent(const TIERenderParams& p);
+    virtual void RenderRGB48Rows(const TIERenderParams& p);
+    virtual void RenderRGB48RowsTransparent(const TIERenderParams& p);
+
+    // ---- raw container stream (core/ierawstream.cpp)
+    // Writes the dump into memory from `buffer` (room for all of it) or, without a buffer,
+    // to the stream at its position.
+    void SaveRawToStream(void* buffer, TStream* stream);
+    // False when the magic differs or the version is negative (image untouched); a dump
+    // that ends early leaves an empty image and gives False.
+    bool LoadRawFromStream(void* buffer, TStream* stream);
 
     // ---- fields
     std::unique_ptr<TIEFileBuffer> FileBuffer;  // never nullptr

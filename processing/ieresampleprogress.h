@@ -1,0 +1,58 @@
+// Progress and row-access helpers shared by the resampling routines.
+#pragma once
+
+#include <cstdint>
+
+#include "core/iebitmap.h"
+#include <functional>
+
+#include "platform/rtl/classes.h"
+
+// The library's progress event (Sender, percentage 0..100); the same alias as the I/O
+// layer's progress record declares.
+using TIEProgressEvent = std::function<void(TObject* Sender, int32_t per)>;
+
+// Reports a percentage through an optional event, skipping repeats when asked to.
+class TIEResampleProgress {
+public:
+    TIEResampleProgress(const TIEProgressEvent& event, TObject* sender) : event_(event), sender_(sender) {}
+    bool Assigned() const { return static_cast<bool>(event_); }
+    // Reports every call.
+    void Report(int32_t percent)
+    {
+        if (event_) event_(sender_, percent);
+        last_ = percent;
+    }
+    // Reports only a value that differs from the last one reported.
+    void ReportChanged(int32_t percent)
+    {
+        if (event_ && percent != last_) Report(percent);
+    }
+
+private:
+    const TIEProgressEvent& event_;
+    TObject* sender_;
+    int32_t last_ = -1;
+};
+
+// Sets the read/write use of file-stored rows for the life of the object.
+class TIEAccessScope {
+public:
+    TIEAccessScope(TIEBaseBitmap* image, decltype(TIEBaseBitmap::Access) access)
+        : image_(image), saved_(image->Access)
+    {
+        image_->Access = access;
+    }
+    ~TIEAccessScope() { image_->Access = saved_; }
+    TIEAccessScope(const TIEAccessScope&) = delete;
+    TIEAccessScope& operator=(const TIEAccessScope&) = delete;
+
+private:
+    TIEBaseBitmap* image_;
+    decltype(TIEBaseBitmap::Access) saved_;
+};
+
+inline uint8_t* RowOf(TIEBaseBitmap* image, int32_t y)
+{
+    return static_cast<uint8_t*>(image->GetScanline(y));
+}
