@@ -4,13 +4,8 @@
 #include <cstdint>
 
 #include "core/iebitmap.h"
-#include <functional>
-
+#include "io/ieprogress.h"
 #include "platform/rtl/classes.h"
-
-// The library's progress event (Sender, percentage 0..100); the same alias as the I/O
-// layer's progress record declares.
-using TIEProgressEvent = std::function<void(TObject* Sender, int32_t per)>;
 
 // Reports a percentage through an optional event, skipping repeats when asked to.
 class TIEResampleProgress {

@@ -178,6 +178,9 @@ void ResampleNearest(TIEBitmap* Source, TIEBitmap* Dest, TObject* Sender,
     const int32_t dw = Dest->GetWidth(), dh = Dest->GetHeight();
     if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
     const TIEPixelFormat format = Source->GetPixelFormat();
+    // Pixels are copied whole: a destination of another format would get rows of the
+    // wrong length.
+    if (Dest->GetPixelFormat() != format) return;
 
     const double rx = static_cast<double>(sw) / dw;
     const double ry = static_cast<double>(sh) / dh;
@@ -205,7 +208,7 @@ void ResampleNearest(TIEBitmap* Source, TIEBitmap* Dest, TObject* Sender,
 void ResampleFastLinear24(TIEBitmap* Source, TIEBitmap* Dest, const TIEProgressEvent& OnProgress,
                           TObject* Sender)
 {
-    if (AnyEmpty(Source, Dest)) return;
+    if (AnyEmpty(Source, Dest) || Source->GetBitCount() != 24 || Dest->GetBitCount() != 24) return;
     if (SameScale(Source, Dest)) {
         Dest->Assign(Source);
         return;
@@ -216,7 +219,7 @@ void ResampleFastLinear24(TIEBitmap* Source, TIEBitmap* Dest, const TIEProgressE
 void ResampleFastLinear8(TIEBitmap* Source, TIEBitmap* Dest, const TIEProgressEvent& OnProgress,
                          TObject* Sender)
 {
-    if (AnyEmpty(Source, Dest)) return;
+    if (AnyEmpty(Source, Dest) || Source->GetBitCount() != 8 || Dest->GetBitCount() != 8) return;
     if (SameScale(Source, Dest)) {
         Dest->Assign(Source);
         return;
@@ -227,13 +230,14 @@ void ResampleFastLinear8(TIEBitmap* Source, TIEBitmap* Dest, const TIEProgressEv
 void ResampleFastLinear1Bit(TIEBitmap* Source, TIEBitmap* Dest, const TIEProgressEvent& OnProgress,
                             TObject* Sender)
 {
-    if (AnyEmpty(Source, Dest)) return;
+    if (AnyEmpty(Source, Dest) || Source->GetPixelFormat() != ie1g) return;
     if (SameScale(Source, Dest)) {
         Dest->Assign(Source);
         return;
     }
     const double xs = static_cast<double>(Dest->GetWidth()) / Source->GetWidth();
     const double ys = static_cast<double>(Dest->GetHeight()) / Source->GetHeight();
+    if (Dest->GetPixelFormat() != ie24RGB) return;
     if (xs >= 1.0 || ys >= 1.0)
         FastLinear(Source, Dest, 1, true, true, OnProgress, Sender);
     else
@@ -243,7 +247,7 @@ void ResampleFastLinear1Bit(TIEBitmap* Source, TIEBitmap* Dest, const TIEProgres
 void ResampleBWToGray24(TIEBitmap* Source, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
                         TIEBitmap* Dest)
 {
-    if (AnyEmpty(Source, Dest)) return;
+    if (AnyEmpty(Source, Dest) || Source->GetPixelFormat() != ie1g || Dest->GetPixelFormat() != ie24RGB) return;
     const int32_t sw = Source->GetWidth(), sh = Source->GetHeight();
     const int32_t dw = Dest->GetWidth(), dh = Dest->GetHeight();
     const double xr = static_cast<double>(X2 - X1 + 1) / dw;
@@ -326,6 +330,7 @@ void Project(TIEBitmap* source, TIEBitmap* dest, bool whiteWins, const TIEProgre
 void Project1BitTo1Bit(TIEBitmap* Source, TIEBitmap* Dest, bool WhiteWins,
                        const TIEProgressEvent& OnProgress, TObject* Sender)
 {
+    if (Source->GetPixelFormat() != ie1g) return;
     Project(Source, Dest, WhiteWins, OnProgress, Sender,
             [WhiteWins](const uint8_t* row, int32_t x) { return BitAt(row, x) == WhiteWins; });
 }
@@ -333,6 +338,7 @@ void Project1BitTo1Bit(TIEBitmap* Source, TIEBitmap* Dest, bool WhiteWins,
 void Project24BitTo1Bit(TIEBitmap* Source, TIEBitmap* Dest, bool WhiteWins,
                         const TIEProgressEvent& OnProgress, TObject* Sender)
 {
+    if (Source->GetPixelFormat() != ie24RGB) return;
     Project(Source, Dest, WhiteWins, OnProgress, Sender, [WhiteWins](const uint8_t* row, int32_t x) {
         const uint8_t* px = row + 3 * x;
         if (WhiteWins) return px[0] > 128 && px[1] > 128 && px[2] > 128;

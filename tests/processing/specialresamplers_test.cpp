@@ -311,3 +311,17 @@ TEST(SpecialResamplers, UniformPicturesStayUniform)
             for (int x = 0; x < dw; ++x) EXPECT_EQ(g16.GetPixel48(x, y), (TIERGB48Pixel{0x99 * 257, 0x66 * 257, 0x33 * 257}));
     }
 }
+
+TEST(SpecialResamplers, DestinationsOfAnotherFormatAreLeftAlone)
+{
+    TIEBitmap colour(8, 8, ie24RGB);
+    colour.Fill(0xFFFFFF);
+    TIEBitmap grey(16, 16, ie8g);
+    grey.Fill(5);
+    ResampleNearest(&colour, &grey, nullptr, TIEProgressEvent());
+    ResampleFastLinear24(&colour, &grey, TIEProgressEvent(), nullptr);
+    ResampleFastLinear8(&colour, &grey, TIEProgressEvent(), nullptr);
+    ResampleBWToGray24(&colour, 0, 0, 7, 7, &grey);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(grey.GetPixel8(x, y), 5);
+}
