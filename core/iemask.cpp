@@ -86,8 +86,18 @@ void TIEMask::Resize(int32_t width, int32_t height) {
     Allocate(width, height, bpp);
     if (!Bits) return;
     const int32_t rows = std::min(oldH, Height), bytes = std::min(oldRow, RowLength);
-    for (int32_t y = 0; y < rows; ++y)
-        std::memcpy(GetScanline(y), old.data() + size_t(oldRow) * size_t(oldH - 1 - y), size_t(bytes));
+    // Only the pixels both sizes share: the old row's tail would otherwise show up as
+    // selected pixels when the mask grows.
+    const int32_t keep = std::min(oldW, Width);
+    for (int32_t y = 0; y < rows; ++y) {
+        uint8_t* row = GetScanline(y);
+        std::memcpy(row, old.data() + size_t(oldRow) * size_t(oldH - 1 - y), size_t(bytes));
+        if (bpp == 8) {
+            std::memset(row + keep, 0, size_t(RowLength - keep));
+        } else {
+            for (int32_t x = keep; x < RowLength * 8; ++x) PutBit(row, x, false);
+        }
+    }
     // Growing adds unselected pixels; shrinking keeps a full mask full.
     IsFull = wasFull && Width <= oldW && Height <= oldH;
     if (l != kMaxInt) {
