@@ -1,13 +1,12 @@
 #include "io/ioparams.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 
 #include "core/iebitmap.h"
 #include "io/ieexifblock.h"
 #include "io/pixaio.h"
+#include "platform/rtl/datetime.h"
 #include "views/ieview.h"
 
 int32_t DefaultImageDpiX = 300;
@@ -19,19 +18,6 @@ TGIFLZWDecodeProc DefaultGIFLZWDecoder = nullptr;
 TGIFLZWEncodeProc DefaultGIFLZWEncoder = nullptr;
 
 namespace {
-
-// Today at midnight as days since 30 December 1899 (the framework's date-time).
-double TodayAsDateTime()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    using namespace std::chrono;
-    const sys_days today{year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
-                         day{static_cast<unsigned>(local.tm_mday)}};
-    const sys_days epoch{year{1899} / December / day{30}};
-    return static_cast<double>((today - epoch).count());
-}
 
 // The view takes the resolution inside its update lock, so that it does not repaint.
 void SetViewDpi(TIEView& view, int32_t dpiX, int32_t dpiY)
@@ -75,7 +61,7 @@ void TIOParamsVals::SetDefaultParams()
     DICOMTags.Clear();
     IPTCInfo.Clear();
     PXMComments.Clear();
-    TGADate = TodayAsDateTime();
+    TGADate = Date();
     SetOrientation(1);
     ResetEXIF();
     ImagingAnnot.reset();

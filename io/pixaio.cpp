@@ -1,5 +1,7 @@
 #include "io/pixaio.h"
 
+#include "platform/gfx/bitmap.h"
+
 #include "views/ieview.h"
 
 TPixaIO::TPixaIO(TComponent* owner) : FOwner(owner)
@@ -19,6 +21,11 @@ std::unique_ptr<TPixaIO> TPixaIO::CreateFromBitmap(TIEBitmap* bitmap)
 TPixaIO::~TPixaIO()
 {
     WaitForWorkers(false);
+    try {
+        ClosePDFOutput();
+    } catch (...) {
+        // A destructor cannot report a failed write; the document is dropped.
+    }
     DetachFromView();
     FParams.reset();
     if (FOwnsBitmap) delete FBitmap;
@@ -33,6 +40,7 @@ void TPixaIO::DetachFromView()
 
 void TPixaIO::ReplaceBitmap(TIEBitmap* bitmap)
 {
+    LegacyGraphic = nullptr;
     if (FOwnsBitmap && FBitmap != bitmap) delete FBitmap;
     FOwnsBitmap = false;
     FBitmap = bitmap;
@@ -46,17 +54,21 @@ void TPixaIO::SetAttachedPixa(TIEView* view)
         FOwnsBitmap = true;
         return;
     }
-    TIEBitmap* image = view->GetImageBitmap();
-    if (image) {
+    if (TIEBitmap* image = view->GetImageBitmap())
         ReplaceBitmap(image);
-    } else {
-        // A view that keeps only a framework bitmap: work on an own, empty container
-        // until the view has an image of the library's kind.
-        ReplaceBitmap(new TIEBitmap());
-        FOwnsBitmap = true;
-    }
+    else
+        WrapFrameworkBitmap(view->GetFrameworkBitmap());
     FAttachedPixa = view;
     FViewCallbackHandle = view->RegisterChangeCallback(&TPixaIO::ViewChanged, this);
+}
+
+void TPixaIO::WrapFrameworkBitmap(TBitmap* bitmap)
+{
+    // A view that keeps only a framework bitmap: an own container mirrors it.
+    ReplaceBitmap(new TIEBitmap());
+    FOwnsBitmap = true;
+    LegacyGraphic = bitmap;
+    if (bitmap) FBitmap->AttachTBitmap(bitmap, false);
 }
 
 void TPixaIO::ViewChanged(void* userObject, TIEView* view, int32_t kind)
@@ -72,24 +84,26 @@ void TPixaIO::ViewChanged(void* userObject, TIEView* view, int32_t kind)
         }
         return;
     }
-    if (TIEBitmap* image = view->GetImageBitmap(); image && image != self->FBitmap) self->ReplaceBitmap(image);
+    if (TIEBitmap* image = view->GetImageBitmap()) {
+        if (image != self->FBitmap) self->ReplaceBitmap(image);
+    } else if (self->FOwnsBitmap) {
+        self->WrapFrameworkBitmap(view->GetFrameworkBitmap());
+    }
     self->FParams->SetDpiX(view->DpiX());
     self->FParams->SetDpiY(view->DpiY());
 }
 
 void TPixaIO::SetAttachedBitmap(TIEBitmap* bitmap)
 {
-    if (!bitmap && FAttachedPixa) {
-        DetachFromView();
-        return;
-    }
     DetachFromView();
-    if (!bitmap) {
-        ReplaceBitmap(new TIEBitmap());
-        FOwnsBitmap = true;
+    if (bitmap) {
+        ReplaceBitmap(bitmap);
         return;
     }
-    ReplaceBitmap(bitmap);
+    // Without a bitmap the component works on a new container of its own, never on the
+    // image of a view it no longer follows.
+    ReplaceBitmap(new TIEBitmap());
+    FOwnsBitmap = true;
 }
 
 TColor TPixaIO::Background() const
@@ -119,6 +133,8 @@ void TPixaIO::SetMonoConversion(uint8_t value)
 bool TPixaIO::CheckBitmap(TIEPixelFormatSet allowed)
 {
     if (!FBitmap) return false;
+    // Size and format follow a framework bitmap that may have changed behind our back.
+    if (LegacyGraphic) FBitmap->AttachTBitmap(LegacyGraphic, false);
     if (allowed == 0) return true;
     return ((allowed >> FBitmap->GetPixelFormat()) & 1u) != 0;
 }
@@ -182,7 +198,11 @@ void TPixaIO::SyncViewDpi()
 
 void TPixaIO::UpdateAttachedImage()
 {
-    if (!FAttachedPixa) return;
+    if (LegacyGraphic) FBitmap->RemoveAlpha(false, clWhite);
+    if (!FAttachedPixa) {
+        if (LegacyGraphic) LegacyGraphic->SetModified(true);
+        return;
+    }
     if (FAttachedPixa->HasParentWindow() && IsWorkerThread())
         FAttachedPixa->PostViewMessage(IEM_UPDATE, 0, 0);
     else
@@ -192,16 +212,16 @@ void TPixaIO::UpdateAttachedImage()
 
 TBitmap* TPixaIO::GetLegacyBitmap()
 {
-    return nullptr;
+    return FBitmap && FBitmap->Location == ieTBitmap ? FBitmap->GetFrameworkBitmap() : LegacyGraphic;
 }
 
 bool TPixaIO::GetLegacyBitmapSize(int32_t& width, int32_t& height)
 {
-    // No framework bitmap is mirrored yet: views and framework images that keep only a
-    // framework bitmap get an own container (SetAttachedPixa).
-    (void)width;
-    (void)height;
-    return false;
+    TBitmap* legacy = GetLegacyBitmap();
+    if (!legacy) return false;
+    width = legacy->Width();
+    height = legacy->Height();
+    return true;
 }
 
 bool TPixaIO::AcquireProgress(int32_t per)

@@ -25,6 +25,7 @@ class TBitmap;
 class TComponent;
 class TIEView;
 class TStream;
+struct TIEPDFOutput;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
@@ -71,8 +72,8 @@ public:
     // gives the component a new empty container of its own.
     TIEView* AttachedPixa() const { return FAttachedPixa; }
     void SetAttachedPixa(TIEView* view);
-    // Works on a caller's bitmap (not owned) from now on; nil while a view is attached
-    // changes nothing.
+    // Works on a caller's bitmap (not owned) from now on; nil detaches and gives the
+    // component a new empty container of its own.
     void SetAttachedBitmap(TIEBitmap* bitmap);
     // Frees an own container and takes the given one without owning it.
     void ReplaceBitmap(TIEBitmap* bitmap);
@@ -131,6 +132,24 @@ public:
     // exception inside it sets Aborting.
     void RunOnWorker(std::function<void()> operation);
 
+    // PDF output: a multi-page document opened, filled page by page and written at the
+    // close, or a one-page document of the current image. The document file replaces
+    // its target only once it was written completely.
+    // Creates the output file (EFCreateError when it cannot) and an empty document.
+    void OpenPDFOutput(const std::string& fileName);
+    // Adds the current image as a page, converting it to 24-bit unless it is 1-bit or
+    // 24-bit. Raises Exception without an open document or image; a document that
+    // lost a page this way is not written.
+    void AddPDFPage();
+    // Writes the document and gives the file its name; raises when that fails. The
+    // document and file are gone afterwards in every case.
+    void ClosePDFOutput();
+    // A one-page document; with no image nothing is written and Aborting is set.
+    void WritePDFToStream(TStream& stream);
+    void SavePDFToStream(TStream& stream);
+    void SavePDFToFile(const std::string& fileName);
+    bool PDFOutputOpen() const { return PDFOutput != nullptr; }
+
     // Fields.
     TColor OwnBackground = 0;
     TIOPreviewsParams PreviewsParams = 0;
@@ -152,15 +171,25 @@ public:
 
 private:
     static void ViewChanged(void* userObject, TIEView* view, int32_t kind);
+    void WrapFrameworkBitmap(TBitmap* bitmap);
+    void ConvertForPDF();
     void DetachFromView();
 
     TComponent* FOwner;
+    // The framework bitmap that the container mirrors, or nil.
+    TBitmap* LegacyGraphic = nullptr;
     TIEBitmap* FBitmap = nullptr;
     bool FOwnsBitmap = false;
     TIEView* FAttachedPixa = nullptr;
     void* FViewCallbackHandle = nullptr;
     uint8_t FMonoConversion = 1;
     std::unique_ptr<TIOParamsVals> FParams;
+
+    // The open PDF document with its output file; nil while none is open.
+    struct TIEPDFOutputDeleter {
+        void operator()(TIEPDFOutput* output) const;
+    };
+    std::unique_ptr<TIEPDFOutput, TIEPDFOutputDeleter> PDFOutput;
 
     mutable std::mutex WorkersLock;
     std::condition_variable WorkersDone;

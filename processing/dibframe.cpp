@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/iebitmap.h"
+#include "core/iebits.h"
 
 namespace {
 
@@ -23,19 +24,6 @@ uint8_t* Row(TIEBitmap& bitmap, int32_t y) { return static_cast<uint8_t*>(bitmap
 int32_t ImageRow(int32_t sourceRow, int32_t height, bool topDown)
 {
     return topDown ? sourceRow : height - 1 - sourceRow;
-}
-
-// The run of set bits from the lowest set bit: the width of a colour bit field.
-int32_t MaskWidth(uint32_t mask)
-{
-    if (mask == 0) return 0;
-    while ((mask & 1u) == 0) mask >>= 1;
-    int32_t n = 0;
-    while (mask & 1u) {
-        ++n;
-        mask >>= 1;
-    }
-    return n;
 }
 
 // Shifts right by s, or left by -s when s is negative (narrow or odd masks), and keeps
@@ -167,7 +155,7 @@ void Copy16(const FrameInfo& f, TIEBitmap& bitmap, const uint8_t* pixels)
         blue = ReadU32(after + 8);
         after += 12;
     }
-    const int32_t nr = MaskWidth(red), ng = MaskWidth(green), nb = MaskWidth(blue);
+    const int32_t nr = BitMaskWidth(red), ng = BitMaskWidth(green), nb = BitMaskWidth(blue);
     const uint8_t* src = pixels ? pixels : after;
     for (int32_t y = f.height - 1; y >= 0; --y, src += f.rowBytes) {
         uint8_t* row = Row(bitmap, y);

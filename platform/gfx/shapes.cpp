@@ -69,8 +69,7 @@ int32_t PenWidth(const TLogPen& pen) { return std::max(pen.Width, 1); }
 // Draws the pixels of a stroke with the context's pen: one-pixel pens follow their dash
 // pattern (gaps in the background colour when the background mode is opaque), wider
 // pens stamp a square (up to 3 pixels) or a disc at each pixel of the path.
-void Stroke(const TPainter& painter, const Pixels& path, bool includeEnds) {
-    (void)includeEnds;
+void Stroke(const TPainter& painter, const Pixels& path) {
     const TDCState& st = painter.Dc()->state;
     const TLogPen& pen = st.Pen;
     if (PenIsNull(pen) || path.empty()) return;
@@ -110,7 +109,7 @@ void StrokeLine(const TPainter& painter, TPoint a, TPoint b) {
     LinePixels(a, b, path);
     // Wide pens have round caps, so their end point is covered too.
     if (PenWidth(painter.Dc()->state.Pen) > 1) path.emplace_back(b.X, b.Y);
-    Stroke(painter, path, false);
+    Stroke(painter, path);
 }
 
 TRect Normalized(int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -265,7 +264,7 @@ bool Rectangle(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
                              Point(outer.Right - 1, outer.Bottom - 1), Point(outer.Left, outer.Bottom - 1)};
         Pixels path;
         for (int i = 0; i < 4; ++i) LinePixels(c[i], c[(i + 1) % 4], path);
-        Stroke(painter, path, false);
+        Stroke(painter, path);
         return true;
     }
     PlotRegion(painter, roomInside ? outerRgn.Combine(inner, RGN_DIFF) : outerRgn, pen.Color);

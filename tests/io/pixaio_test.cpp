@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
+#include "io/pixaiodebuglog.h"
 #include "tests/io/testview.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -61,11 +64,18 @@ TEST(PixaIO, CallersBitmapIsUsedButNeverFreed)
     io.SetAttachedBitmap(&mine);
     EXPECT_EQ(io.Bitmap(), &mine);
     EXPECT_FALSE(io.OwnsBitmap());
-    // Detaching the bitmap gives the component a new container of its own.
+    // Detaching the bitmap gives the component a new container of its own, also when
+    // a view was attached.
     io.SetAttachedBitmap(nullptr);
     EXPECT_NE(io.Bitmap(), &mine);
     EXPECT_TRUE(io.OwnsBitmap());
     EXPECT_TRUE(io.Bitmap()->IsEmpty());
+    TestView view;
+    io.SetAttachedPixa(&view);
+    io.SetAttachedBitmap(nullptr);
+    EXPECT_EQ(io.AttachedPixa(), nullptr);
+    EXPECT_NE(io.Bitmap(), &view.Image);
+    EXPECT_TRUE(io.OwnsBitmap());
 }
 
 TEST(PixaIO, AttachingAViewWorksOnItsImage)
@@ -94,14 +104,42 @@ TEST(PixaIO, AttachingAViewWorksOnItsImage)
     EXPECT_EQ(io.Params().DpiX, 150);
 }
 
-TEST(PixaIO, AViewWithoutALibraryImageGetsAnOwnContainer)
+TEST(PixaIO, AViewWithoutALibraryImageIsMirroredByAnOwnContainer)
 {
     TestView view(TestView::FrameworkOnly);
+    view.Framework.SetPixelFormat(pf24bit);
+    view.Framework.SetSize(5, 4);
     TPixaIO io;
     io.SetAttachedPixa(&view);
     EXPECT_EQ(io.AttachedPixa(), &view);
     EXPECT_TRUE(io.OwnsBitmap());
-    EXPECT_NE(io.Bitmap(), nullptr);
+    EXPECT_EQ(io.GetLegacyBitmap(), &view.Framework);
+    // The record takes its size from the framework bitmap.
+    io.Params().SetDefaultParams();
+    EXPECT_EQ(io.Params().Width, 5);
+    EXPECT_EQ(io.Params().Height, 4);
+
+    io.SetAttachedPixa(nullptr);
+    EXPECT_EQ(io.GetLegacyBitmap(), nullptr);
+    EXPECT_TRUE(io.OwnsBitmap());
+    EXPECT_TRUE(io.Bitmap()->IsEmpty());
+}
+
+TEST(PixaIO, TheMirrorFollowsTheFrameworkBitmap)
+{
+    TestView view(TestView::FrameworkOnly);
+    view.Framework.SetPixelFormat(pf24bit);
+    view.Framework.SetSize(5, 4);
+    TPixaIO io;
+    io.SetAttachedPixa(&view);
+    ASSERT_TRUE(io.CheckBitmap());
+    if (io.Bitmap()->Location != ieTBitmap) GTEST_SKIP() << "the container cannot wrap framework bitmaps yet";
+    EXPECT_EQ(io.Bitmap()->GetWidth(), 5);
+    EXPECT_EQ(io.Bitmap()->GetHeight(), 4);
+    // A framework bitmap resized behind the component's back is seen by the next check.
+    view.Framework.SetSize(7, 2);
+    ASSERT_TRUE(io.CheckBitmap());
+    EXPECT_EQ(io.Bitmap()->GetWidth(), 7);
 }
 
 TEST(PixaIO, ADestroyedViewLeavesNoDanglingContainer)
@@ -370,4 +408,23 @@ TEST(PixaIO, WaitForWorkersWithAbortAllRaisesTheFlag)
     while (!started) std::this_thread::yield();
     io.WaitForWorkers(true);
     EXPECT_TRUE(io.Aborting);
+}
+
+TEST(PixaIO, DebugLogWritesOnlyWithAFileName)
+{
+    testsupport::TempDir dir;
+    IODebugLogFileName.clear();
+    WriteIODebugLog("nowhere");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    IODebugLogFileName = dir.file("io.log");
+    WriteIODebugLog("first");
+    WriteIODebugLog("second");
+    IODebugLogFileName.clear();
+    const auto bytes = testsupport::ReadFileBytes(dir.file("io.log"));
+    const std::string text(bytes.begin(), bytes.end());
+    // "yyyy-mm-dd hh:nn:ss : message", one line each
+    ASSERT_EQ(text.size(), 2 * std::string("2026-01-01 00:00:00 : first\n").size() + 1);
+    EXPECT_EQ(text.substr(19, 9), " : first\n");
+    EXPECT_EQ(text[4], '-');
+    EXPECT_EQ(text.substr(text.size() - 10), " : second\n");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/iebitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "views/ieview.h"
 
 class TestView : public TIEView {
@@ -15,6 +16,7 @@ public:
     explicit TestView(Kind kind = Single) : FKind(kind) {}
 
     TIEBitmap* GetImageBitmap() override { return FKind == FrameworkOnly ? nullptr : &Image; }
+    TBitmap* GetFrameworkBitmap() override { return FKind == FrameworkOnly ? &Framework : nullptr; }
     void RefreshView() override { ++RefreshCalls; }
     void NotifyImageChanged() override { ++ChangedCalls; }
     bool IsSingleImageView() const override { return FKind != Multi; }
@@ -38,6 +40,7 @@ public:
     };
 
     TIEBitmap Image;
+    TBitmap Framework;
     int RefreshCalls = 0;
     int ChangedCalls = 0;
     int LockCalls = 0;

@@ -197,3 +197,32 @@ TEST(GfxText, DrawTextCentresAndClips) {
     DrawText(cc.Handle(), "Wide text here", &small, DT_SINGLELINE);
     EXPECT_LE(InkOf(*c).box.Right, 15);
 }
+
+TEST(GfxText, TurnedTextRunsUpwardsAndTabsAlign) {
+    auto b = White(60, 120);
+    TCanvas& cv = b->Canvas();
+    cv.Font().SetName("Arial");
+    cv.Font().SetHeight(-14);
+    cv.Font().SetOrientation(900);  // a quarter turn counterclockwise
+    cv.Font().SetColor(clBlack);
+    cv.Brush().SetStyle(bsClear);
+    cv.TextOut(10, 110, "Turned text");
+    const Ink ink = InkOf(*b);
+    ASSERT_GT(ink.count, 20);
+    EXPECT_GT(ink.box.Bottom - ink.box.Top, 3 * (ink.box.Right - ink.box.Left));
+    EXPECT_LE(ink.box.Bottom, 111);  // the text runs up from its reference point
+
+    // Tab stops: the text after a tab starts at the stop.
+    auto t = White(200, 20);
+    TCanvas& tc = t->Canvas();
+    tc.Font().SetName("Arial");
+    tc.Font().SetHeight(-12);
+    tc.Brush().SetStyle(bsClear);
+    const int32_t stops[] = {100};
+    TSize size = TabbedTextOut(tc.Handle(), 0, 0, "a\tb", stops, 1, 0);
+    TSize b1;
+    GetTextExtentPoint32(tc.Handle(), "b", &b1);
+    EXPECT_EQ(size.cx, 100 + b1.cx);
+    const Ink tabbed = InkOf(*t);
+    EXPECT_GE(tabbed.box.Right, 100);
+}
