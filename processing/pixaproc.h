@@ -126,6 +126,8 @@ public:
     void Resample(int32_t newWidth, int32_t newHeight, TResampleFilter filter);
     void ResampleTo(TIEBitmap* dest, int32_t newWidth, int32_t newHeight, TResampleFilter filter);
     void Clear();
+    // Grey in all three bytes of the selected pixels (an ie24RGB image).
+    void ConvertToGray();
     void ImageResize(int32_t newWidth, int32_t newHeight, uint8_t horizAlign, uint8_t vertAlign, int32_t alpha);
 
     bool AutoUndo = false;
