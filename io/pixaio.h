@@ -97,6 +97,9 @@ public:
 
     // A DpiX or DpiY below 2 becomes the library default.
     void SetDefaultDpi();
+    // Makes pixels square: the side of the lower resolution is scaled to the higher one
+    // (nearest neighbour, or fast linear in 24-bit with FilteredAdjustDPI).
+    void AdjustDPI();
     // Passes the record's resolution to an attached single-image view.
     virtual void SyncViewDpi();
     // Refreshes the attached view (by a posted notice when called on a worker) and

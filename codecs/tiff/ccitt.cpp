@@ -66,6 +66,13 @@ void EncodeFax1DLine(const uint8_t* Line, int32_t Width, TStream* Stream, uint8_
     EncodeAndWrite(clkOneD, Line, Width, Stream, PendingByte, PendingBitCount, unused, WriteFailed, FillOrder);
 }
 
+void EncodeG3Fax1DLine(const uint8_t* Line, int32_t Width, TStream* Stream, uint8_t& PendingByte,
+                       int32_t& PendingBitCount, bool* WriteFailed, int32_t FillOrder)
+{
+    TCCITTReferenceLine unused;
+    EncodeAndWrite(clkG3OneD, Line, Width, Stream, PendingByte, PendingBitCount, unused, WriteFailed, FillOrder);
+}
+
 void EncodeHuffmanRLELine(const uint8_t* Line, int32_t Width, TStream* Stream, bool* WriteFailed,
                           int32_t FillOrder)
 {

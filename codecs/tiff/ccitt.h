@@ -41,6 +41,11 @@ void EncodeG4FaxLine(const uint8_t* Line, int32_t Width, TStream* Stream, uint8_
 void EncodeFax1DLine(const uint8_t* Line, int32_t Width, TStream* Stream, uint8_t& PendingByte,
                      int32_t& PendingBitCount, bool* WriteFailed, int32_t FillOrder);
 
+// The same row led by an EOL, as TIFF readers expect in compression 3 strips without
+// two-dimensional coding.
+void EncodeG3Fax1DLine(const uint8_t* Line, int32_t Width, TStream* Stream, uint8_t& PendingByte,
+                       int32_t& PendingBitCount, bool* WriteFailed, int32_t FillOrder);
+
 // One row of T.4 one-dimensional codes on whole bytes (TIFF compression 2).
 void EncodeHuffmanRLELine(const uint8_t* Line, int32_t Width, TStream* Stream, bool* WriteFailed,
                           int32_t FillOrder);

@@ -10,6 +10,7 @@ enum TCCITTLineKind : uint8_t {
     clkG3TwoD,    // T.4 two-dimensional: EOL and tag bit before every row
     clkG4,        // T.6
     clkOneD,      // T.4 one-dimensional, no EOL, bits continue from the previous row
+    clkG3OneD,    // T.4 one-dimensional with an EOL before the row
 };
 
 // Codes one row (Line != nullptr) or finishes the stream (Line == nullptr, G3 2-D and G4

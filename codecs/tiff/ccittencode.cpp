@@ -140,25 +140,33 @@ int32_t CCITTFindBit(const uint8_t* Row, int32_t From, int32_t Width, bool Bit)
 {
     if (From < 0) From = 0;
     if (From >= Width) return Width;
-    const uint8_t flip = Bit ? 0x00 : 0xFF;  // after the xor the wanted bits read 1
-    const int32_t last = (Width - 1) >> 3;
-    int32_t i = From >> 3;
-    uint8_t v = static_cast<uint8_t>((Row[i] ^ flip) & (0xFF >> (From & 7)));
-    while (v == 0) {
-        ++i;
-        // Long uniform stretches are skipped eight bytes at a time.
-        const uint64_t uniform = Bit ? 0 : ~uint64_t{0};
-        while (i + 8 <= last) {
-            uint64_t chunk;
-            std::memcpy(&chunk, Row + i, 8);
-            if (chunk != uniform) break;
-            i += 8;
+    // The row is read 64 bits at a time, most significant bit first; after the xor the
+    // wanted bits read 1.
+    const uint64_t flip = Bit ? 0 : ~uint64_t{0};
+    const int64_t bytes = (static_cast<int64_t>(Width) + 7) >> 3;
+    int64_t i = From >> 3;
+    int32_t skip = From & 7;
+    while (i < bytes) {
+        uint64_t w = 0;
+        int32_t n = 64;
+        if (i + 8 <= bytes) {
+            std::memcpy(&w, Row + i, 8);
+            if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+            w ^= flip;
+        } else {
+            n = static_cast<int32_t>(bytes - i) * 8;
+            for (int64_t k = i; k < bytes; ++k) w = (w << 8) | Row[k];
+            w = (w ^ flip) << (64 - n);
         }
-        if (i > last) return Width;
-        v = static_cast<uint8_t>(Row[i] ^ flip);
+        w &= ~uint64_t{0} >> skip;
+        if (w != 0) {
+            const int64_t pos = i * 8 + std::countl_zero(w);
+            return pos < Width ? static_cast<int32_t>(pos) : Width;
+        }
+        i += n / 8;
+        skip = 0;
     }
-    const int32_t pos = i * 8 + std::countl_zero(v);
-    return pos < Width ? pos : Width;
+    return Width;
 }
 
 void CCITTEncodeRow(TCCITTLineKind Kind, const uint8_t* Line, int32_t Width, std::vector<uint8_t>& Out,
@@ -171,6 +179,12 @@ void CCITTEncodeRow(TCCITTLineKind Kind, const uint8_t* Line, int32_t Width, std
     switch (Kind) {
     case clkOneD:
         if (Line) EncodeOneD(w, Line, Width);
+        break;
+    case clkG3OneD:
+        if (Line) {
+            w.Put(eol);
+            EncodeOneD(w, Line, Width);
+        }
         break;
     case clkG3TwoD:
         if (!Line) {

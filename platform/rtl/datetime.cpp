@@ -110,7 +110,7 @@ TDateTime Now() {
     std::tm Local{};
     localtime_r(&Secs, &Local);
     const auto MS = duration_cast<milliseconds>(T.time_since_epoch()).count() % 1000;
-    TDateTime D, Tm;
+    TDateTime D = 0, Tm = 0;
     TryEncodeDate(static_cast<Word>(Local.tm_year + 1900), static_cast<Word>(Local.tm_mon + 1),
                   static_cast<Word>(Local.tm_mday), D);
     TryEncodeTime(static_cast<Word>(Local.tm_hour), static_cast<Word>(Local.tm_min),
@@ -129,7 +129,13 @@ std::string FormatDateTime(std::string_view Format, TDateTime DateTime) {
     Word Y, Mo, D, H, Mi, S, MS;
     DecodeDate(DateTime, Y, Mo, D);
     DecodeTime(DateTime, H, Mi, S, MS);
-    auto Two = [](int V) { return (V < 10 ? "0" : "") + std::to_string(V); };
+    // V with leading zeros up to Width digits.
+    auto Padded = [](int V, size_t Width) {
+        std::string S = std::to_string(V);
+        if (S.size() < Width) S.insert(S.begin(), Width - S.size(), '0');
+        return S;
+    };
+    auto Two = [&Padded](int V) { return Padded(V, 2); };
     std::string Out;
     bool AfterHour = false;
     for (size_t I = 0; I < Format.size();) {
@@ -160,7 +166,7 @@ std::string FormatDateTime(std::string_view Format, TDateTime DateTime) {
             case 'h': Out += N == 1 ? std::to_string(H) : Two(H); break;
             case 'n': Out += N == 1 ? std::to_string(Mi) : Two(Mi); break;
             case 's': Out += N == 1 ? std::to_string(S) : Two(S); break;
-            case 'z': Out += N == 1 ? std::to_string(MS) : (MS < 100 ? (MS < 10 ? "00" : "0") : "") + std::to_string(MS); break;
+            case 'z': Out += Padded(MS, N == 1 ? 1 : 3); break;
             default: Out.append(Format.substr(I - N, N)); break;
         }
         if (L == 'h') AfterHour = true;

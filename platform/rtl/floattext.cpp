@@ -133,7 +133,7 @@ std::string Fixed(const TDecimal& D, int MinDecimals, char Sep, char Thousand) {
         IntPart = D.Digits.substr(0, D.Exponent);
         FracPart = D.Digits.substr(D.Exponent);
     }
-    if (D.Digits.empty()) IntPart = "0";
+    if (D.Digits.empty()) IntPart.assign(1, '0');
     if (static_cast<int>(FracPart.size()) < MinDecimals) FracPart.append(MinDecimals - FracPart.size(), '0');
     if (Thousand != '\0')
         for (int I = static_cast<int>(IntPart.size()) - 3; I > 0; I -= 3) IntPart.insert(I, 1, Thousand);

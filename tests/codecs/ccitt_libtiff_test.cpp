@@ -34,7 +34,7 @@ struct TStrip {
 
 // A little-endian single-page bilevel TIFF, WhiteIsZero (0 bits white, as coded here).
 std::vector<uint8_t> MakeTIFF(const TPage& page, int32_t compression, int32_t fillOrder, int32_t rowsPerStrip,
-                              const std::vector<TStrip>& strips)
+                              const std::vector<TStrip>& strips, uint32_t t4Options = 1)
 {
     struct Entry {
         uint16_t tag, type;
@@ -47,7 +47,7 @@ std::vector<uint8_t> MakeTIFF(const TPage& page, int32_t compression, int32_t fi
         {266, SHORT, 1, uint32_t(fillOrder)}, {273, LONG, uint32_t(strips.size()), 0},
         {277, SHORT, 1, 1}, {278, LONG, 1, uint32_t(rowsPerStrip)}, {279, LONG, uint32_t(strips.size()), 0},
     };
-    if (compression == 3) entries.push_back({292, LONG, 1, 1});  // two-dimensional coding
+    if (compression == 3) entries.push_back({292, LONG, 1, t4Options});  // 1: two-dimensional coding
     const uint32_t ifdSize = 2 + 12 * uint32_t(entries.size()) + 4;
     uint32_t next = 8 + ifdSize;
     const uint32_t arrays = next;  // strip offsets and counts when there are several
@@ -88,9 +88,13 @@ std::vector<TStrip> EncodeStrips(TCCITTLineKind kind, const TPage& page, int32_t
         uint8_t pendingByte = 0;
         int32_t pendingBits = 0;
         std::unique_ptr<uint8_t[]> ref;
-        for (int32_t y = y0; y < std::min(page.Height, y0 + rowsPerStrip); ++y)
+        for (int32_t y = y0; y < std::min(page.Height, y0 + rowsPerStrip); ++y) {
+            if (kind == clkOneD) pendingBits = 0;  // Huffman rows: each starts on a byte
             CCITTEncodeRow(kind, page.Row(y), page.Width, s.Data, pendingByte, pendingBits, ref, fillOrder);
+            if (kind == clkOneD && pendingBits > 0) s.Data.push_back(pendingByte);
+        }
         CCITTEncodeRow(kind, nullptr, page.Width, s.Data, pendingByte, pendingBits, ref, fillOrder);
+        if (pendingBits > 0) s.Data.push_back(pendingByte);
         strips.push_back(std::move(s));
     }
     return strips;
@@ -153,6 +157,8 @@ TEST(CCITTLibtiff, StripsCodedHereReadInLibtiff)
         {clkG4, "sparse", 3000, 6, 6, 1},      {clkG3TwoD, "blocks", 517, 64, 64, 1},
         {clkG3TwoD, "noise", 45, 20, 7, 2},    {clkG3TwoD, "firstblack", 2700, 9, 5, 1},
         {clkG4, "alternate", 64, 16, 16, 1},   {clkG3TwoD, "stripes", 100, 30, 30, 1},
+        {clkG3OneD, "blocks", 517, 64, 20, 1}, {clkG3OneD, "noise", 45, 20, 7, 2},
+        {clkOneD, "blocks", 301, 30, 30, 1},   {clkOneD, "firstblack", 77, 9, 4, 2},
     };
     // One tool run for all files keeps the test quick.
     std::vector<TPage> pages;
@@ -161,10 +167,12 @@ TEST(CCITTLibtiff, StripsCodedHereReadInLibtiff)
     for (const Case& c : cases) {
         pages.push_back(MakePage(c.page, c.width, c.height, 99));
         const auto strips = EncodeStrips(c.kind, pages.back(), c.rowsPerStrip, c.fillOrder);
-        names.push_back(std::string(c.kind == clkG4 ? "G4 " : "G3 ") + c.page + " fill order " +
-                        std::to_string(c.fillOrder));
+        static const char* const Kinds[] = {"G3 2-D ", "G4 ", "Huffman ", "G3 1-D "};
+        names.push_back(Kinds[c.kind] + std::string(c.page) + " fill order " + std::to_string(c.fillOrder));
         const std::string tif = dir.file("p" + std::to_string(pages.size() - 1) + ".tif");
-        WriteFileBytes(tif, MakeTIFF(pages.back(), c.kind == clkG4 ? 4 : 3, c.fillOrder, c.rowsPerStrip, strips));
+        const int32_t compression = c.kind == clkG4 ? 4 : c.kind == clkOneD ? 2 : 3;
+        WriteFileBytes(tif, MakeTIFF(pages.back(), compression, c.fillOrder, c.rowsPerStrip, strips,
+                                     c.kind == clkG3TwoD ? 1 : 0));
         files += " " + ShellQuote(tif);
     }
     const ToolResult info = RunTool(ToolPath("tiffinfo") + " -D" + files);
@@ -187,8 +195,9 @@ TEST(CCITTLibtiff, G4AndG3StripsFromTiffcpDecodeHere)
     TStrip raw;
     for (int32_t y = 0; y < page.Height; ++y) raw.Data.insert(raw.Data.end(), page.Row(y), page.Row(y) + (page.Width + 7) / 8);
     WriteFileBytes(dir.file("raw.tif"), MakeTIFF(page, 1, 1, page.Height, {raw}));
-    for (const char* mode : {"g4", "g3:2d"}) {
-        const std::string out = dir.file(std::string(mode[1] == '4' ? "g4" : "g3") + ".tif");
+    int n = 0;
+    for (const std::string mode : {"g4", "g3:2d", "g3:2d:fill", "g3:1d", "g3:1d:fill"}) {
+        const std::string out = dir.file("m" + std::to_string(n++) + ".tif");
         const ToolResult r = RunTool(ToolPath("tiffcp") + " -s -r 1000 -c " + mode + " " + ShellQuote(dir.file("raw.tif")) +
                                      " " + ShellQuote(out));
         ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -209,9 +218,12 @@ TEST(CCITTLibtiff, G4AndG3StripsFromTiffcpDecodeHere)
         TPage back(page.Width, page.Height);
         std::vector<uint8_t> ref((page.Width + 7) / 8, 0xFF), row(ref.size());
         int64_t pos = 0;
+        const bool oneD = mode.find("1d") != std::string::npos;
         for (int32_t y = 0; y < page.Height; ++y) {
-            pos = DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), page.Width, ref.data(), pos,
-                                  int32_t(fillOrder), true);
+            pos = oneD ? DecodeFax1DLine(row.data(), data.data(), int64_t(data.size()), page.Width, pos,
+                                         int32_t(fillOrder))
+                       : DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), page.Width, ref.data(),
+                                         pos, int32_t(fillOrder), true);
             for (size_t i = 0; i < row.size(); ++i) back.Row(y)[i] = uint8_t(~row[i]);
         }
         ExpectSamePixels(page, back, mode);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -427,4 +428,32 @@ TEST(PixaIO, DebugLogWritesOnlyWithAFileName)
     EXPECT_EQ(text.substr(19, 9), " : first\n");
     EXPECT_EQ(text[4], '-');
     EXPECT_EQ(text.substr(text.size() - 10), " : second\n");
+}
+
+TEST(PixaIO, AutoAdjustDPIMakesPixelsSquare)
+{
+    for (const bool filtered : {false, true}) {
+        TPixaIO io;
+        io.AutoAdjustDPI = true;
+        io.FilteredAdjustDPI = filtered;
+        ASSERT_TRUE(io.Bitmap()->Allocate(100, 50, ie8g));
+        for (int y = 0; y < 50; ++y) std::memset(io.Bitmap()->GetScanline(y), y < 25 ? 0 : 200, 100);
+        io.Bitmap()->GetAlphaBitmap();  // an alpha channel travels along
+        io.Params().Width = 100;
+        io.Params().Height = 50;
+        io.Params().SetDpiX(300);
+        io.Params().SetDpiY(150);
+        io.AfterLoad("", 5, {});
+        EXPECT_EQ(io.Bitmap()->GetWidth(), 100);
+        EXPECT_EQ(io.Bitmap()->GetHeight(), 100);
+        EXPECT_EQ(io.Params().Height, 100);
+        EXPECT_EQ(io.Params().DpiX, 300);
+        EXPECT_EQ(io.Params().DpiY, 300);
+        EXPECT_EQ(io.Bitmap()->GetPixelFormat(), filtered ? ie24RGB : ie8g);
+        ASSERT_TRUE(io.Bitmap()->HasAlphaBitmap());
+        EXPECT_EQ(io.Bitmap()->GetAlphaBitmap()->GetHeight(), 100);
+        // The top half stays dark and the bottom half light.
+        EXPECT_EQ(static_cast<uint8_t*>(io.Bitmap()->GetScanline(10))[0], 0);
+        EXPECT_EQ(static_cast<uint8_t*>(io.Bitmap()->GetScanline(90))[0], 200);
+    }
 }

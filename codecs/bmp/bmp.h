@@ -1,0 +1,32 @@
+// BMP codec: reads and writes Windows bitmap streams (file format code 5: "BMP", "DIB",
+// "RLE"), uncompressed or run-length coded, and decodes the bare device-independent
+// bitmaps that icon and cursor files hold.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class TStream;
+class TIEBitmap;
+class TIEMask;
+class TIOParamsVals;
+struct TIEProgressRecord;
+
+// A stream whose next two bytes are "BM"; the position is restored.
+bool IsBMPStream(TStream* Stream);
+
+// Reads one bitmap from the current position of Stream into Bitmap and IOParams.
+// DataSize: the bytes the bitmap occupies from there, 0 when unknown. Preview fills only
+// IOParams. NoFileHeader: the stream begins with the information header. The alpha of a
+// 32-bit image goes into AlphaMask (created when empty; dropped again when the file's
+// alpha bytes are all 0 or all 255) unless IgnoreAlpha. Bad data sets the progress
+// record's abort flag.
+void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOParamsVals& IOParams,
+                   TIEProgressRecord& Progress, bool Preview, bool NoFileHeader,
+                   std::unique_ptr<TIEMask>& AlphaMask, bool IgnoreAlpha);
+
+// Writes Bitmap at the current position of Stream with the bit depth, header kind
+// (BMPVersion) and run-length choice (BMPCompression) of IOParams. WithAlpha stores the
+// alpha channel in the fourth byte of 32-bit pixels. A failed write sets the abort flag.
+void WriteBMPStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEProgressRecord& Progress,
+                    bool WithAlpha);
