@@ -135,6 +135,35 @@ public:
     // exception inside it sets Aborting.
     void RunOnWorker(std::function<void()> operation);
 
+    // Load and save dispatch: by the file's extension, by content, or by format code.
+    void LoadFromFileByExtension(const std::string& FileName);
+    void LoadFromFileByContent(const std::string& FileName);
+    void LoadFromFileFormat(const std::string& FileName, int32_t FileType);
+    void LoadFromStreamByContent(TStream& Stream);
+    void LoadFromStreamFormat(TStream& Stream, int32_t FileType);
+    void LoadFromBuffer(const void* Buffer, int32_t BufferSize, int32_t FileType);
+    void SaveToFileByExtension(const std::string& FileName);
+    void SaveToStreamFormat(TStream& Stream, int32_t FileType);
+    // Parameters only (size, format, resolution); never raise, FileType 0 on failure.
+    void ReadParamsFromFile(const std::string& FileName);
+    void ReadParamsFromFileFormat(const std::string& FileName, int32_t FileType);
+    void ReadParamsFromStream(TStream& Stream);
+    void ReadParamsFromStreamFormat(TStream& Stream, int32_t FileType);
+    void ReadParamsFromBuffer(const void* Buffer, int32_t BufferSize, int32_t FileType);
+    // The per-format operations of the built-in formats, by format code.
+    void LoadFormatFromFile(const std::string& FileName, int32_t FileType);
+    void LoadFormatFromStream(TStream& Stream, int32_t FileType);
+    void SaveFormatToFile(const std::string& FileName, int32_t FileType);
+    void SaveFormatToStream(TStream& Stream, int32_t FileType);
+    void LoadBMPFromFile(const std::string& FileName) { LoadFormatFromFile(FileName, 5); }
+    void LoadJPEGFromFile(const std::string& FileName) { LoadFormatFromFile(FileName, 3); }
+    void LoadPNGFromFile(const std::string& FileName) { LoadFormatFromFile(FileName, 8); }
+    void LoadBMPFromStream(TStream& Stream) { LoadFormatFromStream(Stream, 5); }
+    void LoadJPEGFromStream(TStream& Stream) { LoadFormatFromStream(Stream, 3); }
+    void LoadPNGFromStream(TStream& Stream) { LoadFormatFromStream(Stream, 8); }
+    void SaveBMPToFile(const std::string& FileName) { SaveFormatToFile(FileName, 5); }
+    void SaveJPEGToFile(const std::string& FileName) { SaveFormatToFile(FileName, 3); }
+    void SavePNGToFile(const std::string& FileName) { SaveFormatToFile(FileName, 8); }
     // PDF output: a multi-page document opened, filled page by page and written at the
     // close, or a one-page document of the current image. The document file replaces
     // its target only once it was written completely.
