@@ -172,7 +172,7 @@ TEST(PNGWrite, TransparencyFromTheMask)
         ASSERT_TRUE(Back->HasAlphaBitmap());
         EXPECT_EQ(Back->GetAlpha(6, 0), 0);
         EXPECT_EQ(Back->GetAlpha(1, 0), 255);
-        const RGB Kept = PixelOf(*Back, 2, 3), Source = PixelOf(*Colour, 2, 3);
+        const jpegpng::RGB Kept = PixelOf(*Back, 2, 3), Source = PixelOf(*Colour, 2, 3);
         EXPECT_EQ(Kept.R, Source.R);
         EXPECT_EQ(Kept.G, Source.G);
         EXPECT_EQ(Kept.B, Source.B);
