@@ -185,16 +185,16 @@ TEST(FormatDetection, ImageMagickFilesUnderAWrongName)
     REQUIRE_TOOL("convert");
     testsupport::TempDir dir;
     struct Case {
-        const char* Spec;
+        const char* Output;
         int32_t Code;
     } cases[] = {{"BMP3:a.dat", ffBMP}, {"PNG:b.dat", ffPNG}, {"JPEG:c.dat", ffJPEG}, {"GIF:d.dat", ffGIF},
                  {"TIFF:e.dat", ffTIFF}, {"PCX:f.dat", ffPCX}, {"TGA:g.dat", ffTGA}, {"PPM:h.dat", ffPXM},
                  {"PGM:i.dat", ffPXM}, {"PSD:j.dat", ffPSD}, {"ICO:k.dat", ffICO}, {"DCX:l.dat", ffDCX}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Spec);
-        std::string spec = c.Spec;
-        const std::string path = dir.file(spec.substr(spec.find(':') + 1));
-        const std::string target = spec.substr(0, spec.find(':') + 1) + path;
+        SCOPED_TRACE(c.Output);
+        std::string output = c.Output;
+        const std::string path = dir.file(output.substr(output.find(':') + 1));
+        const std::string target = output.substr(0, output.find(':') + 1) + path;
         const auto r = testsupport::RunTool(testsupport::ToolPath("convert") +
                                             " -size 20x12 gradient:red-blue -type TrueColor " +
                                             testsupport::ShellQuote(target));
