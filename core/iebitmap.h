@@ -43,6 +43,12 @@ enum TIELocation : uint8_t {
 extern const int32_t IEBitsPerPixel[11];
 extern const int32_t IEChannelsPerPixel[11];
 
+// Whole bytes per pixel: 0 for ie1g and for values outside the enumeration.
+inline int32_t IEBytesPerPixel(TIEPixelFormat format) {
+    const auto i = static_cast<uint32_t>(format);
+    return i < 11 ? IEBitsPerPixel[i] / 8 : 0;
+}
+
 // Access flags of TIEBaseBitmap::Access and of TIEFileBuffer pieces: with read, a row
 // fetched from a file is filled from it; with write, it is written back when released.
 using TIEDataAccess = uint8_t;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/iebits.h"
+
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
 #include "core/ieconvertpixel.h"
@@ -27,35 +29,11 @@ inline uint8_t* Row(TIEBitmap* image, int32_t y)
     return static_cast<uint8_t*>(image->GetScanline(y));
 }
 
-inline bool BitAt(const uint8_t* row, int32_t x)
-{
-    return (row[x >> 3] & (0x80 >> (x & 7))) != 0;
-}
+inline bool BitAt(const uint8_t* row, int32_t x) { return ReadBufferBit(row, x) != 0; }
 
-inline void PutBit(uint8_t* row, int32_t x, bool value)
-{
-    const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
-    if (value)
-        row[x >> 3] |= mask;
-    else
-        row[x >> 3] &= static_cast<uint8_t>(~mask);
-}
+inline void PutBit(uint8_t* row, int32_t x, bool value) { WriteBufferBit(row, x, value); }
 
-int32_t BytesPerPixel(TIEPixelFormat format)
-{
-    switch (format) {
-    case ie8p:
-    case ie8g: return 1;
-    case ie16g: return 2;
-    case ie24RGB:
-    case ieCIELab: return 3;
-    case ie32f:
-    case ieCMYK:
-    case ie32RGB: return 4;
-    case ieRGB48: return 6;
-    default: return 0;
-    }
-}
+inline int32_t BytesPerPixel(TIEPixelFormat format) { return IEBytesPerPixel(format); }
 
 bool IsColorFormat(TIEPixelFormat format)
 {

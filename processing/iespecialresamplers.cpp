@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/iebits.h"
+
 #include "core/ieworkbitmap.h"
 
 namespace {
@@ -12,35 +14,11 @@ namespace {
 constexpr int32_t kFracBits = 17;
 constexpr double kFracOne = 131072.0;
 
-inline bool BitAt(const uint8_t* row, int32_t x)
-{
-    return (row[x >> 3] & (0x80 >> (x & 7))) != 0;
-}
+inline bool BitAt(const uint8_t* row, int32_t x) { return ReadBufferBit(row, x) != 0; }
 
-inline void SetBit(uint8_t* row, int32_t x, bool value)
-{
-    const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
-    if (value)
-        row[x >> 3] |= mask;
-    else
-        row[x >> 3] &= static_cast<uint8_t>(~mask);
-}
+inline void SetBit(uint8_t* row, int32_t x, bool value) { WriteBufferBit(row, x, value); }
 
-int32_t BytesPerPixel(TIEPixelFormat format)
-{
-    switch (format) {
-    case ie8p:
-    case ie8g: return 1;
-    case ie16g: return 2;
-    case ie24RGB:
-    case ieCIELab: return 3;
-    case ie32f:
-    case ieCMYK:
-    case ie32RGB: return 4;
-    case ieRGB48: return 6;
-    default: return 0;
-    }
-}
+inline int32_t BytesPerPixel(TIEPixelFormat format) { return IEBytesPerPixel(format); }
 
 // Linear step of the fast linear routines: a + (b - a) x frac / 2^17, rounded down.
 inline int32_t Lerp17(int32_t a, int32_t b, int32_t frac)
