@@ -13,6 +13,14 @@ namespace {
 
 constexpr int32_t kCentre = 100;
 
+// The tap loops vectorise three times wider with AVX2's 32-bit lanes; processors without
+// it take the baseline build of the same code (same integer results).
+#if defined(__GNUC__) && defined(__x86_64__)
+#define IE_BLUR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define IE_BLUR_CLONES
+#endif
+
 bool IsSymmetric(const GaussianKernel& kernel) {
     for (int32_t k = 1; k <= kernel.R; ++k)
         if (kernel.IntWeights[kCentre - k] != kernel.IntWeights[kCentre + k]) return false;
@@ -22,7 +30,8 @@ bool IsSymmetric(const GaussianKernel& kernel) {
 // out[i] = (32768 + sum of W(k) x centre[i + k x step] for k = -R..R) shr 16, for i < n.
 // The taps of every output lie inside the buffer (the caller pads the edges), so the
 // loops run without bounds checks and the compiler can vectorise them.
-void ConvolveLine(const GaussianKernel& kernel, const uint8_t* centre, ptrdiff_t step, uint8_t* out, int32_t n) {
+IE_BLUR_CLONES void ConvolveLine(const GaussianKernel& kernel, const uint8_t* centre, ptrdiff_t step, uint8_t* out,
+                                 int32_t n) {
     constexpr int32_t kChunk = 1024;
     uint32_t acc[kChunk];
     const int32_t R = kernel.R;

@@ -200,7 +200,8 @@ TEST(GaussianBlurGray8, RectangleOnly) {
             Plane expected = blurref::Read(b);
             blurref::Blur(expected, sigma, c.x0, c.y0, c.x1, c.y1);
             GaussianBlurGray8(&b, c.l, c.t, c.r, c.b, sigma);
-            EXPECT_EQ(blurref::Read(b), expected) << c.l << "," << c.t << "," << c.r << "," << c.b << " sigma " << sigma;
+            EXPECT_EQ(blurref::Read(b), expected)
+                << c.l << "," << c.t << "," << c.r << "," << c.b << " sigma " << sigma;
         }
     }
 }

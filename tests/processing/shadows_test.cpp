@@ -104,7 +104,8 @@ TEST(AddSoftShadow, EnlargedOpaquePictureAgainstReference) {
         // with alpha falling away from the picture.
         EXPECT_EQ(b->GetAlpha(9, 9), 255);
         EXPECT_EQ(b->GetAlpha(18, 16), 255);
-        EXPECT_EQ(b->GetPixel24(12, 12), MakeRGBPixel(original.at(3, 3, 2), original.at(3, 3, 1), original.at(3, 3, 0)));
+        EXPECT_EQ(b->GetPixel24(12, 12),
+                  MakeRGBPixel(original.at(3, 3, 2), original.at(3, 3, 1), original.at(3, 3, 0)));
         EXPECT_EQ(b->GetPixel24(21, 18), MakeRGBPixel(10, 20, 200));
         EXPECT_GT(b->GetAlpha(19, 17), b->GetAlpha(22, 20));
         EXPECT_GT(b->GetAlpha(22, 20), b->GetAlpha(25, 23));
@@ -195,7 +196,8 @@ TEST(MakeRectShadow, MarginFromOffsetAndRadius) {
         double radius;
         int32_t margin;
     };
-    const Case cases[] = {{0, 0, 0.0, 10}, {3, -7, 0.0, 24}, {-5, 2, 0.0, 20}, {2, 2, 1.5, 11}, {0, 0, 0.1, 1}, {0, 0, -4.0, 1}};
+    const Case cases[] = {{0, 0, 0.0, 10}, {3, -7, 0.0, 24}, {-5, 2, 0.0, 20},
+                          {2, 2, 1.5, 11}, {0, 0, 0.1, 1},  {0, 0, -4.0, 1}};
     for (const Case& c : cases) {
         TIEBitmap b(4, 4, ie24RGB);
         EXPECT_EQ(MakeRectShadow(&b, c.ox, c.oy, 1, 1, 2, 2, MakeRGBPixel(0, 0, 0), 100, c.radius), c.margin)
@@ -225,7 +227,8 @@ TEST(MakeRectShadow, AgainstReference) {
         Plane pixels = blurref::Read(*b);
         const Plane c = Alpha(*b);
         const Shadow s{0, 0, 0, 60};
-        const int32_t margin = MakeRectShadow(b.get(), k.ox, k.oy, k.l, k.t, k.r, k.b, MakeRGBPixel(0, 0, 0), 60, k.radius);
+        const int32_t margin =
+            MakeRectShadow(b.get(), k.ox, k.oy, k.l, k.t, k.r, k.b, MakeRGBPixel(0, 0, 0), 60, k.radius);
         const int32_t half = margin / 2;
         const int32_t bl = std::clamp(k.l - half, 0, w - 1), bt = std::clamp(k.t - half, 0, h - 1);
         const int32_t br = std::clamp(k.r + half, 0, w - 1), bb = std::clamp(k.b + half, 0, h - 1);
