@@ -60,29 +60,37 @@ void FreeCMYKTransforms()
 TIEICC* CMYKProfileObject() { return CMYKProfile.get(); }
 TIEICC* RGBProfileObject() { return RGBProfile.get(); }
 
+bool CMYKRowToBGRThroughProfiles(const void* CMYK, void* BGR, int32_t Count)
+{
+    return CMYKThroughICC && InitCMYKTransforms() && CMYKReady &&
+           CMYKProfile->TransformPixels(*RGBProfile, iecl_InvCMYK, iecl_BGR, 0, 0, CMYK, BGR, Count);
+}
+
+bool BGRRowToCMYKThroughProfiles(const void* BGR, void* CMYK, int32_t Count)
+{
+    return CMYKThroughICC && InitCMYKTransforms() && CMYKReady &&
+           RGBProfile->TransformPixels(*CMYKProfile, iecl_BGR, iecl_InvCMYK, 0, 0, BGR, CMYK, Count);
+}
+
 TCMYK RGBToCMYKPixel(int32_t RGB)
 {
     const uint32_t r = (static_cast<uint32_t>(RGB) >> 16) & 0xFF;
     const uint32_t g = (static_cast<uint32_t>(RGB) >> 8) & 0xFF;
     const uint32_t b = static_cast<uint32_t>(RGB) & 0xFF;
-    if (CMYKThroughICC && InitCMYKTransforms() && CMYKReady) {
-        const uint8_t bgr[3] = {static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r)};
-        TCMYK out;
-        if (RGBProfile->TransformPixels(*CMYKProfile, iecl_BGR, iecl_InvCMYK, 0, 0, bgr, &out, 1)) return out;
-    }
+    const uint8_t bgr[3] = {static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r)};
+    TCMYK out;
+    if (BGRRowToCMYKThroughProfiles(bgr, &out, 1)) return out;
     return RGBToCMYKArithmetic(r, g, b);
 }
 
 void CMYKToRGBPixel(const TCMYK& CMYK, TIERGBPixel& RGB)
 {
-    if (CMYKThroughICC && InitCMYKTransforms() && CMYKReady) {
-        uint8_t bgr[3];
-        if (CMYKProfile->TransformPixels(*RGBProfile, iecl_InvCMYK, iecl_BGR, 0, 0, &CMYK, bgr, 1)) {
-            RGB.b = bgr[0];
-            RGB.g = bgr[1];
-            RGB.r = bgr[2];
-            return;
-        }
+    uint8_t bgr[3];
+    if (CMYKRowToBGRThroughProfiles(&CMYK, bgr, 1)) {
+        RGB.b = bgr[0];
+        RGB.g = bgr[1];
+        RGB.r = bgr[2];
+        return;
     }
     RGB.r = static_cast<uint8_t>(CMYK.c * CMYK.k / 255);
     RGB.g = static_cast<uint8_t>(CMYK.m * CMYK.k / 255);

@@ -30,6 +30,12 @@ TCMYK RGBToCMYKPixel(int32_t RGB);
 // Arithmetic: red = C' x K' div 255, green = M' x K' div 255, blue = Y' x K' div 255.
 void CMYKToRGBPixel(const TCMYK& CMYK, TIERGBPixel& RGB);
 
+// Whole rows the way the single-pixel routines convert each pixel, in one pass: inverted
+// CMYK to blue, green, red and back. False (nothing written) when the profiles are off or
+// cannot be had; the caller then converts pixel by pixel.
+bool CMYKRowToBGRThroughProfiles(const void* CMYK, void* BGR, int32_t Count);
+bool BGRRowToCMYKThroughProfiles(const void* BGR, void* CMYK, int32_t Count);
+
 // Makes the CMYK and the sRGB profile objects and their two transforms on first use;
 // False when the built-in profile cannot be opened (the first time only).
 bool InitCMYKTransforms();

@@ -37,6 +37,7 @@ void FromBGR(const uint8_t* s, TIEColorLayout destLayout, uint8_t* d, int32_t co
     switch (destLayout) {
         case iecl_BGR: std::memmove(d, s, static_cast<size_t>(count) * 3); break;
         case iecl_InvCMYK:
+            if (BGRRowToCMYKThroughProfiles(s, d, count)) break;
             for (int32_t i = 0; i < count; ++i, s += 3, d += 4) {
                 const TCMYK k = RGBToCMYKPixel((s[2] << 16) | (s[1] << 8) | s[0]);
                 std::memcpy(d, &k, 4);
@@ -70,6 +71,7 @@ void ToBGR(uint8_t* s, TIEColorLayout sourceLayout, uint8_t* d, int32_t count)
     switch (sourceLayout) {
         case iecl_RGB: CopySwapRedBlue(d, s, count); break;
         case iecl_InvCMYK:
+            if (CMYKRowToBGRThroughProfiles(s, d, count)) break;
             for (int32_t i = 0; i < count; ++i, s += 4) {
                 TIERGBPixel p;
                 CMYKToRGBPixel(TCMYK{s[0], s[1], s[2], s[3]}, p);

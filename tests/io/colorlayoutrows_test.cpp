@@ -181,6 +181,19 @@ TEST_F(ColorLayoutRows, SinglePixelsThroughTheProfiles)
     const TCMYK white = RGBToCMYKPixel(0xFFFFFF);
     EXPECT_GE(std::min({white.c, white.m, white.y, white.k}), 253);
 
+    // Whole rows give what each pixel gives alone, both ways.
+    const std::vector<uint8_t> cmykRow = {255, 255, 255, 255, 10, 200, 90, 255, 120, 60, 30, 128, 0, 0, 0, 0};
+    const auto bgrRow = Convert(cmykRow, iecl_InvCMYK, iecl_BGR, 4, 12);
+    const auto backRow = Convert(bgrRow, iecl_BGR, iecl_InvCMYK, 4, 16);
+    for (int i = 0; i < 4; ++i) {
+        CMYKToRGBPixel(TCMYK{cmykRow[4 * i], cmykRow[4 * i + 1], cmykRow[4 * i + 2], cmykRow[4 * i + 3]}, p);
+        EXPECT_EQ((std::vector<int>{p.b, p.g, p.r}),
+                  (std::vector<int>{bgrRow[3 * i], bgrRow[3 * i + 1], bgrRow[3 * i + 2]})) << i;
+        const TCMYK k = RGBToCMYKPixel((bgrRow[3 * i + 2] << 16) | (bgrRow[3 * i + 1] << 8) | bgrRow[3 * i]);
+        EXPECT_EQ((std::vector<int>{k.c, k.m, k.y, k.k}),
+                  (std::vector<int>{backRow[4 * i], backRow[4 * i + 1], backRow[4 * i + 2], backRow[4 * i + 3]})) << i;
+    }
+
     // Made again after being freed.
     FreeCMYKTransforms();
     EXPECT_EQ(CMYKProfileObject(), nullptr);
