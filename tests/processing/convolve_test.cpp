@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/iebitmap.h"
+#include "core/iestaticinit.h"
 #include "processing/ieconvolve.h"
 #include "tests/processing/blur_reference.h"
 
@@ -49,6 +50,17 @@ TEST(PredefinedFilters, BuiltInOrderAndFreed) {
     FilterKernel3x3 k{};
     EXPECT_FALSE(GetPredefinedFilter(9, k));
     EXPECT_FALSE(GetPredefinedFilter(-1, k));
+}
+
+// The library's start-up builds the lists and its shut-down frees them.
+TEST(PredefinedFilters, FollowLibraryStartUp) {
+    FreePredefinedFilters();
+    InitImageLibrary();
+    EXPECT_EQ(PredefinedFilters.size(), 9u);
+    EXPECT_EQ(PredefinedFilterNames.Count(), 9);
+    FinalizeImageLibrary();
+    EXPECT_TRUE(PredefinedFilters.empty());
+    EXPECT_EQ(PredefinedFilterNames.Count(), 0);
 }
 
 // Values worked out by hand on the 3 by 3 ramp; outside neighbours repeat the edge pixels.
