@@ -502,3 +502,18 @@ TIEFileFormatCode DetectFileFormat(const std::string& FileName, bool CheckExtens
     }
     return result;
 }
+
+int32_t CountFileFrames(const std::string& FileName)
+{
+    const TIEFileFormatInfo* e = FindFileFormatByExtension(ExtractLowerExtension(FileName, false));
+    // Without an entry the file would be counted as a media file, which the library
+    // cannot open.
+    if (!e || e->FileType == 0) return 0;
+    switch (e->FileType) {
+    case ffTIFF: case ffGIF: case ffICO: case ffDCX: case ffDICOM: case ffHDPhoto:
+        // The counters of these formats belong to their codecs, not part of the library yet.
+        return 0;
+    default:
+        return 1;
+    }
+}
