@@ -94,6 +94,3 @@ bool IsIEVStream(TStream& Stream);
 bool IsLayersStream(TStream& Stream);
 bool IsLayersAndObjectsStream(TStream& Stream);
 bool IsCameraRawStream(TStream& Stream);
-bool IsPNGSignature(TStream& Stream);
-// Absolute position of FF D8 FF at the position or within the next 150 bytes, else -1.
-int64_t FindJPEGStart(TStream& Stream);

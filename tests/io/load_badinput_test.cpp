@@ -119,9 +119,15 @@ TEST(LoadBadInput, EachGivesItsOutcomeAndTheNextFileLoads)
         io.LoadFromFileByExtension(good);
         ASSERT_FALSE(io.Aborting);
         finishes = 0;
-        if (c.Raises == OpenError)
-            EXPECT_THROW(io.LoadFromFileByExtension(dir.file(c.Name)), EFOpenError);
-        else
+        if (c.Raises == OpenError) {
+            try {
+                io.LoadFromFileByExtension(dir.file(c.Name));
+                ADD_FAILURE() << "no open error";
+            } catch (const EFOpenError& e) {
+                EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + dir.file(c.Name) + "\".", 0), 0u)
+                    << e.what();
+            }
+        } else
             EXPECT_NO_THROW(io.LoadFromFileByExtension(dir.file(c.Name)));
         EXPECT_EQ(io.Aborting, c.Aborting);
         EXPECT_EQ(finishes, c.Finishes);
