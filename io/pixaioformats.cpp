@@ -16,7 +16,7 @@ constexpr Word kReadMode = fmOpenRead | fmShareDenyWrite;
 void TPixaIO::LoadFormatFromStream(TStream& Stream, int32_t FileType)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, &Stream, FileType] { LoadFormatFromStream(Stream, FileType); });
+        TIEIOThread::StartStreamFormat(this, &TPixaIO::LoadFormatFromStream, Stream, FileType);
         return;
     }
     Aborting = false;
@@ -36,6 +36,7 @@ void TPixaIO::LoadFormatFromStream(TStream& Stream, int32_t FileType)
             Aborting = true;  // no decoder for this format in the library
         if (alpha) Bitmap()->GetAlphaBitmap()->CopyFromTIEMask(alpha.get());
     } catch (...) {
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }
@@ -45,7 +46,7 @@ void TPixaIO::LoadFormatFromStream(TStream& Stream, int32_t FileType)
 void TPixaIO::LoadFormatFromFile(const std::string& FileName, int32_t FileType)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, FileName, FileType] { LoadFormatFromFile(FileName, FileType); });
+        TIEIOThread::StartFileFormat(this, &TPixaIO::LoadFormatFromFile, FileName, FileType);
         return;
     }
     const TIECodecEntry codec = GetCodecEntry(FileType);
@@ -83,6 +84,7 @@ void TPixaIO::LoadFormatFromFile(const std::string& FileName, int32_t FileType)
         if (alpha) Bitmap()->GetAlphaBitmap()->CopyFromTIEMask(alpha.get());
     } catch (...) {
         file.reset();
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }
@@ -102,7 +104,7 @@ void ConvertForSave(TIEBitmap& bitmap)
 void TPixaIO::SaveFormatToStream(TStream& Stream, int32_t FileType)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, &Stream, FileType] { SaveFormatToStream(Stream, FileType); });
+        TIEIOThread::StartStreamFormat(this, &TPixaIO::SaveFormatToStream, Stream, FileType);
         return;
     }
     Aborting = false;
@@ -119,6 +121,7 @@ void TPixaIO::SaveFormatToStream(TStream& Stream, int32_t FileType)
         else
             Aborting = true;  // no encoder for this format in the library
     } catch (...) {
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }
@@ -128,7 +131,7 @@ void TPixaIO::SaveFormatToStream(TStream& Stream, int32_t FileType)
 void TPixaIO::SaveFormatToFile(const std::string& FileName, int32_t FileType)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, FileName, FileType] { SaveFormatToFile(FileName, FileType); });
+        TIEIOThread::StartFileFormat(this, &TPixaIO::SaveFormatToFile, FileName, FileType);
         return;
     }
     Aborting = true;
@@ -151,6 +154,7 @@ void TPixaIO::SaveFormatToFile(const std::string& FileName, int32_t FileType)
         Params().FileName = FileName;
         Params().FileType = FileType;
     } catch (...) {
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }

@@ -9,6 +9,7 @@
 #include "codecs/bmp/bmprle.h"
 #include "core/iebitmap.h"
 #include "core/iemask.h"
+#include "io/iepixellimit.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
@@ -381,7 +382,8 @@ void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOPara
     if (info.Width == 0 || info.Height == 0 || Preview) return;
 
     const bool native = IOParams.NativePixelFormat != 0 && (info.Bits == 4 || info.Bits == 8);
-    if (!Decodable(info) || available == 0 || (IsRLE(info) && rleLength <= 0) || !PlausibleSize(info, available))
+    if (!Decodable(info) || available == 0 || (IsRLE(info) && rleLength <= 0) || !PlausibleSize(info, available) ||
+        !IEImageSizeAllowed(info.Width, info.Height))
         return Progress.Abort();
     const TIEPixelFormat format = info.Bits == 1 ? ie1g : native ? ie8p : ie24RGB;
     if (!Bitmap->Allocate(static_cast<int32_t>(info.Width), static_cast<int32_t>(info.Height), format))

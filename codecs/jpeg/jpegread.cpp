@@ -8,6 +8,7 @@
 #include "codecs/jpeg/jpegmanagers.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
+#include "io/iepixellimit.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
@@ -144,6 +145,16 @@ int32_t DecodeRows(TJPEGReadState& S, TIEBitmap& Bitmap, TIEProgressRecord& Prog
     return Rows;
 }
 
+// Checked before libjpeg allocates anything for the image: a multi-scan file buffers all
+// its coefficients at full size, a single-scan one only needs the scaled output.
+bool WithinPixelLimit(TJPEGReadState& S)
+{
+    auto& Info = S.Info;
+    if (jpeg_has_multiple_scans(&Info)) return IEImageSizeAllowed(Info.image_width, Info.image_height);
+    return JPEGGuarded(S.Err, [&] { jpeg_calc_output_dimensions(&Info); }) &&
+           IEImageSizeAllowed(Info.output_width, Info.output_height);
+}
+
 void KeepMarkers(jpeg_decompress_struct& Info, TIOParamsVals& IOParams)
 {
     IOParams.MarkerList.Clear();
@@ -218,6 +229,10 @@ int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap
             IOParams.Height = IOParams.OriginalHeight;
             Ok = false;
         }
+    }
+    if (Ok && !WithinPixelLimit(*S)) {
+        SetAbort(Abort);
+        Ok = false;
     }
     bool Started = false;
     if (Ok) {

@@ -1,7 +1,9 @@
 // The PNG reader over libpng: transformations to the library's pixel formats, alpha into
 // the alpha channel, text, background, interlacing and resolution into the record.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,6 +12,7 @@
 #include "codecs/png/pngcodec.h"
 #include "codecs/png/pngguard.h"
 #include "core/iebitmap.h"
+#include "io/iepixellimit.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
@@ -19,6 +22,7 @@ namespace {
 struct TPNGReadIO {
     TStream* Stream;
     std::atomic<bool>* AbortFlag;
+    png_alloc_size_t AllocLimit = 0;  // largest single allocation libpng may make
 };
 
 [[noreturn]] void PNGReadErrorProc(png_structp Png, png_const_charp)
@@ -44,6 +48,33 @@ void PNGReadDataProc(png_structp Png, png_bytep Data, size_t Length)
     auto* IO = static_cast<TPNGReadIO*>(png_get_io_ptr(Png));
     if (!ReadExactly(*IO->Stream, Data, Length)) png_error(Png, "Read beyond the end of the data");
 }
+
+// libpng buffers a whole ancillary chunk (and a decompressed text or profile) before it
+// checks it, and its own limit does not cover every chunk: a damaged length field of a
+// text chunk would cost hundreds of megabytes. No chunk is longer than the data left,
+// and compressed content rarely grows beyond 16 times that; row buffers are added once
+// the width is known. Allocations beyond the budget fail as libpng's out-of-memory case.
+png_alloc_size_t ChunkMemoryLimit(TStream& Stream)
+{
+    constexpr png_alloc_size_t Floor = 1 << 20;
+    constexpr Int64 Ceiling = Int64{1} << 40;
+    Int64 Left = 0;
+    try {
+        Left = std::max<Int64>(Stream.Size() - Stream.Position(), 0);
+    } catch (...) {
+        Left = 0;
+    }
+    return std::max<png_alloc_size_t>(static_cast<png_alloc_size_t>(std::min(Left, Ceiling) * 16), Floor);
+}
+
+png_voidp PNGBudgetMalloc(png_structp Png, png_alloc_size_t Size)
+{
+    auto* IO = static_cast<TPNGReadIO*>(png_get_mem_ptr(Png));
+    if (IO && Size > IO->AllocLimit) return nullptr;
+    return std::malloc(Size);
+}
+
+void PNGBudgetFree(png_structp, png_voidp Ptr) { std::free(Ptr); }
 
 class TPNGReader {
 public:
@@ -93,7 +124,9 @@ private:
 
 bool TPNGReader::Create()
 {
-    Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &IO, PNGReadErrorProc, PNGReadWarningProc);
+    IO.AllocLimit = ChunkMemoryLimit(*IO.Stream);
+    Png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &IO, PNGReadErrorProc, PNGReadWarningProc, &IO,
+                                   PNGBudgetMalloc, PNGBudgetFree);
     if (!Png) return Fail();
     Info = png_create_info_struct(Png);
     if (!Info) return Fail();
@@ -220,6 +253,8 @@ void TPNGReader::Run(bool Preview)
     if (!Create()) return;
     if (!PNGGuarded(Png, [&] { png_read_info(Png, Info); })) return void(Fail());
     png_get_IHDR(Png, Info, &Width, &Height, &Depth, &ColorType, &Interlace, nullptr, nullptr);
+    // Up to 8 bytes a pixel (16-bit RGBA) for a row and libpng's copy of the previous one.
+    IO.AllocLimit += static_cast<png_alloc_size_t>(Width) * 16 + 4096;
     ReadParameters();
     SetTransformations();
     if (!PNGGuarded(Png, [&] {
@@ -252,6 +287,7 @@ void TPNGReader::Run(bool Preview)
     }
     IOParams.PNGInterlaced = Interlace != PNG_INTERLACE_NONE ? 1 : 0;
     if (Preview) return;
+    if (!IEImageSizeAllowed(Width, Height)) return void(Fail());
     if (!AllocateBitmap() || !ReadRows()) return;
     if (!Progress.Aborting() && !PNGGuarded(Png, [&] { png_read_end(Png, nullptr); })) Fail();
 }

@@ -14,6 +14,22 @@ void CheckPage(TIEBitmap& Bitmap, const TIOParamsVals& Params)
     if (Params.PDFPageWidth <= 0 || Params.PDFPageHeight <= 0) throw Exception("PDF page size must be positive");
 }
 
+// A page is declared DeviceRGB or DeviceGray, so its DCT data must have three components
+// or one: the four-component spaces a CMYK or YCCK source left in the record are encoded as
+// YCbCr instead. The record keeps its value.
+void WritePageJPEG(TStream& Out, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress)
+{
+    const uint8_t Saved = Params.JPEGColorSpace;
+    if (Saved == 3 || Saved == 4) Params.JPEGColorSpace = 2;
+    try {
+        WriteJPEGStream(Out, Bitmap, Params, Progress);
+    } catch (...) {
+        Params.JPEGColorSpace = Saved;
+        throw;
+    }
+    Params.JPEGColorSpace = Saved;
+}
+
 std::unique_ptr<TIEPDFStreamObject> EncodePage(TIEBitmap& Bitmap, TIOParamsVals& Params,
                                                TIEProgressRecord& Progress, bool& CoderFailed)
 {
@@ -24,7 +40,7 @@ std::unique_ptr<TIEPDFStreamObject> EncodePage(TIEBitmap& Bitmap, TIOParamsVals&
         Coders.LZW = [LZW, &LZWState](const uint8_t* Data, int32_t Size, TStream& Out) {
             LZW(Data, Size, Out, LZWState);
         };
-    Coders.JPEG = [&](TStream& Out) { WriteJPEGStream(Out, Bitmap, Params, Progress); };
+    Coders.JPEG = [&](TStream& Out) { WritePageJPEG(Out, Bitmap, Params, Progress); };
     Coders.Aborting = &CoderFailed;
     try {
         if (Bitmap.GetPixelFormat() == ie1g) return PDFEncodeBilevelImage(Bitmap, Params.PDFCompression, Coders);

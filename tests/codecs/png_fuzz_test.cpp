@@ -8,6 +8,7 @@
 #include "core/iemask.h"
 #include "tests/codecs/jpeg_png_fixtures.h"
 #include "tests/codecs/png_builder.h"
+#include "tests/codecs/pixellimit_scope.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ TEST(PNGFuzz, TruncationsAndBitFlipsNeverCrash)
     OneBit.PackedRows({{0xFF}, {0x0F}, {0xA5}});
     PNGBuilder Deep(3, 2, 16, 0);
     Deep.Rows({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
+    // The fixtures are tiny: damaged sizes beyond this are refused before allocation
+    // instead of allocating hundreds of megabytes each.
+    PixelLimitScope Limit(1 << 16);
     const std::vector<std::vector<uint8_t>> Files = {Written(3, 8, 0, false), Written(3, 8, 1, true),
                                                      Written(1, 8, 0, true), OneBit.Build(), Deep.Build()};
     for (const auto& F : Files)
@@ -58,8 +62,7 @@ TEST(PNGFuzz, TruncationsAndBitFlipsNeverCrash)
         auto F = Files[I % Files.size()];
         std::uniform_int_distribution<size_t> At(0, F.size() - 1);
         for (int K = 0; K <= I % 3; ++K) F[At(Random)] ^= static_cast<uint8_t>(1u << (Random() % 8));
-        // Most damage reaches the decoder; damaged headers mostly fail their checksum, as
-        // each image they announce is allocated in full.
+        // Most damage reaches the decoder; damaged headers mostly fail their checksum.
         if (I % 4 != 0) FixChecksums(F, I % 8 == 1);
         ReadAll(F, I % 2 == 0);
     }
