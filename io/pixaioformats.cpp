@@ -54,7 +54,7 @@ const char* HeaderMagic(int32_t fileType)
 void TPixaIO::LoadFormatFromStream(TStream& Stream, int32_t FileType)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, &Stream, FileType] { LoadFormatFromStream(Stream, FileType); });
+        TIEIOThread::StartStreamFormat(this, &TPixaIO::LoadFormatFromStream, Stream, FileType);
         return;
     }
     Aborting = false;
@@ -87,6 +87,7 @@ void TPixaIO::LoadFormatFromStream(TStream& Stream, int32_t FileType)
         if (FileType == ffPNG) SetBackground(RGBPixelToTColor(Params().PNGBackground));
         if (alpha) Bitmap()->GetAlphaBitmap()->CopyFromTIEMask(alpha.get());
     } catch (...) {
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }
@@ -96,7 +97,7 @@ void TPixaIO::LoadFormatFromStream(TStream& Stream, int32_t FileType)
 void TPixaIO::LoadFormatFromFile(const std::string& FileName, int32_t FileType)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, FileName, FileType] { LoadFormatFromFile(FileName, FileType); });
+        TIEIOThread::StartFileFormat(this, &TPixaIO::LoadFormatFromFile, FileName, FileType);
         return;
     }
     const TIECodecEntry codec = GetCodecEntry(FileType);
@@ -136,6 +137,7 @@ void TPixaIO::LoadFormatFromFile(const std::string& FileName, int32_t FileType)
         if (alpha) Bitmap()->GetAlphaBitmap()->CopyFromTIEMask(alpha.get());
     } catch (...) {
         file.reset();
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }
@@ -155,7 +157,7 @@ void ConvertForSave(TIEBitmap& bitmap)
 void TPixaIO::SaveFormatToStream(TStream& Stream, int32_t FileType)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, &Stream, FileType] { SaveFormatToStream(Stream, FileType); });
+        TIEIOThread::StartStreamFormat(this, &TPixaIO::SaveFormatToStream, Stream, FileType);
         return;
     }
     Aborting = false;
@@ -182,6 +184,7 @@ void TPixaIO::SaveFormatToStream(TStream& Stream, int32_t FileType)
             Stream.SetPosition(end);
         }
     } catch (...) {
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }
@@ -191,7 +194,7 @@ void TPixaIO::SaveFormatToStream(TStream& Stream, int32_t FileType)
 void TPixaIO::SaveFormatToFile(const std::string& FileName, int32_t FileType)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, FileName, FileType] { SaveFormatToFile(FileName, FileType); });
+        TIEIOThread::StartFileFormat(this, &TPixaIO::SaveFormatToFile, FileName, FileType);
         return;
     }
     Aborting = true;
@@ -217,6 +220,7 @@ void TPixaIO::SaveFormatToFile(const std::string& FileName, int32_t FileType)
         Params().FileName = FileName;
         Params().FileType = FileType;
     } catch (...) {
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }
