@@ -143,3 +143,41 @@ TEST(CodecConnection, JpegStreamHeaderIsWrittenOnRequestAndAlwaysRecognised)
     EXPECT_FALSE(reader.Aborting);
     EXPECT_LE(MaxDifference(*reader.Bitmap(), kW, kH, color), 12);
 }
+
+TEST(CodecConnection, FileNameDuringTheFinishNoticeAndConversionBeforeSaving)
+{
+    testsupport::TempDir dir;
+    // The JPEG and PNG file loads name the file before their finish notice; the BMP file
+    // load finishes inside its stream load and names the file afterwards.
+    for (const auto& [ext, namedDuringFinish] :
+         {std::pair<std::string, bool>{"jpg", true}, {"png", true}, {"bmp", false}}) {
+        SCOPED_TRACE(ext);
+        const std::string file = dir.file("n." + ext);
+        TPixaIO writer;
+        auto source = pdftest::MakeRGB(6, 4, Smooth(1));
+        writer.Bitmap()->Assign(source.get());
+        writer.SaveToFileByExtension(file);
+        TPixaIO io;
+        std::string seen = "unset";
+        io.OnFinishWork = [&](TObject*) { seen = io.Params().FileName; };
+        io.LoadFromFileByExtension(file);
+        EXPECT_EQ(seen, namedDuringFinish ? file : std::string());
+        EXPECT_EQ(io.Params().FileName, file);
+    }
+
+    // Saving as JPEG brings a 16-bit grey image to 24-bit in the caller's container;
+    // PNG and BMP leave it as it is.
+    for (const auto& [code, after] : {std::pair<int32_t, TIEPixelFormat>{ffJPEG, ie24RGB}, {ffPNG, ie16g}, {ffBMP, ie16g}}) {
+        SCOPED_TRACE(code);
+        TIEBitmap grey(8, 4, ie16g);
+        for (int32_t y = 0; y < 4; ++y) std::memset(grey.GetScanline(y), 0x40, static_cast<size_t>(grey.GetRowLength()));
+        auto io = TPixaIO::CreateFromBitmap(&grey);
+        TMemoryStream stream;
+        try {
+            io->SaveToStreamFormat(stream, code);
+        } catch (const Exception&) {
+            // Whether the writer takes 16-bit grey is its own affair; the format is ours.
+        }
+        EXPECT_EQ(grey.GetPixelFormat(), after);
+    }
+}
