@@ -14,6 +14,7 @@
 #include "io/iefileformats.h"
 #include "io/ioparams.h"
 #include "platform/rtl/threads.h"
+#include "platform/ui/clipbrd.h"
 #include "processing/iepixelhelpers.h"
 #include "processing/iepixformathelpers.h"
 #include "processing/iequantizer.h"
@@ -21,6 +22,9 @@
 std::string StaticInitMarker;
 int32_t StaticInitCount = 0;
 std::function<void(const char* Step)> OnStaticInitStep;
+uint32_t PixaRawClipboardFormat = 0;
+uint32_t PixaVectClipboardFormat = 0;
+uint32_t PixaTextMemoClipboardFormat = 0;
 
 namespace {
 
@@ -69,10 +73,13 @@ void InitUtilsUnit()
 
 void FinalizeUtilsUnit() { UnloadSystemICM(); }
 
-// 4. JPEG 2000 codec and 5. vector objects: not built yet.
+// 4. JPEG 2000 codec: not built yet.
 void InitJPEG2000Codec() {}
 void DoneJPEG2000Codec() {}
-void InitVectorUnit() {}
+
+// 5. Vector objects: of them only the clipboard format exists (not the editor's
+// shortcuts nor the global list).
+void InitVectorUnit() { PixaVectClipboardFormat = RegisterClipboardFormat("PIXA VECT"); }
 void DoneVectorUnit() {}
 
 // 6. The I/O component's globals. Not built yet: the LZW coders (their default hooks
@@ -94,8 +101,12 @@ void FinalizeImageIOUnit()
     FreeFileFormatTable();
 }
 
-// 7. Processing: the predefined filters and the clipboard format are not built yet.
-void PixaProcStartup() { BuildMonoExpandTable(); }
+// 7. Processing: the predefined filters are not built yet.
+void PixaProcStartup()
+{
+    BuildMonoExpandTable();
+    PixaRawClipboardFormat = RegisterClipboardFormat("PIXA RAW FORMAT");
+}
 void PixaProcShutdown() {}
 
 // 8. The single-image view's globals: of them only the default image resolution exists.
@@ -107,8 +118,8 @@ void InitPixaViewUnit()
 
 void DonePixaViewUnit() {}
 
-// 10. The text editor and 11. the preset images: not built yet.
-void InitTextEditorUnit() {}
+// 10. The text editor: its clipboard format. 11. The preset images: not built yet.
+void InitTextEditorUnit() { PixaTextMemoClipboardFormat = RegisterClipboardFormat("PIXA TEXTMEMO"); }
 void DoneTextEditorUnit() {}
 void InitPresetImagesUnit() {}
 void DonePresetImagesUnit() {}
