@@ -144,6 +144,10 @@ public:
     void LoadFromBuffer(const void* Buffer, int32_t BufferSize, int32_t FileType);
     void SaveToFileByExtension(const std::string& FileName);
     void SaveToStreamFormat(TStream& Stream, int32_t FileType);
+    // The image as program text in a new file: Kind 0 a byte-array constant, 1 a
+    // hexadecimal list, 2 Base64 lines (each of the FileType encoding), 3 a character
+    // picture of a 24-bit image. An empty encoding sets Aborting and writes no array.
+    void SaveToSourceArray(const std::string& FileName, int32_t FileType, uint8_t Kind);
     // Parameters only (size, format, resolution); never raise, FileType 0 on failure.
     void ReadParamsFromFile(const std::string& FileName);
     void ReadParamsFromFileFormat(const std::string& FileName, int32_t FileType);

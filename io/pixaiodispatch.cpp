@@ -249,7 +249,10 @@ void TPixaIO::SaveToFileByExtension(const std::string& FileName)
                   {".pdf", ffPDF}};
     for (const auto& s : kSaves)
         if (ext == s.Ext) {
-            SaveFormatToFile(FileName, s.Code);
+            if (s.Code == ffPDF)
+                SavePDFToFile(FileName);
+            else
+                SaveFormatToFile(FileName, s.Code);
             return;
         }
     TIEFileFormatInfo* e = FindFileFormatByExtension(ext);
@@ -281,6 +284,9 @@ void TPixaIO::SaveToStreamFormat(TStream& Stream, int32_t FileType)
     case ffTIFF: case ffGIF: case ffJPEG: case ffPCX: case ffBMP: case ffICO: case ffPNG: case ffTGA:
     case ffPXM: case ffJP2: case ffJ2K: case ffWBMP: case ffDCX: case ffPSD: case ffHDPhoto:
         SaveFormatToStream(Stream, FileType);
+        return;
+    case ffPDF:
+        SavePDFToStream(Stream);
         return;
     default:
         break;
