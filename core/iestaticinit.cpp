@@ -15,6 +15,7 @@
 #include "io/ioparams.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/clipbrd.h"
+#include "processing/ieconvolve.h"
 #include "processing/iepixelhelpers.h"
 #include "processing/iepixformathelpers.h"
 #include "processing/iequantizer.h"
@@ -101,13 +102,14 @@ void FinalizeImageIOUnit()
     FreeFileFormatTable();
 }
 
-// 7. Processing: the predefined filters are not built yet.
+// 7. Processing.
 void PixaProcStartup()
 {
     BuildMonoExpandTable();
+    BuildPredefinedFilters();
     PixaRawClipboardFormat = RegisterClipboardFormat("PIXA RAW FORMAT");
 }
-void PixaProcShutdown() {}
+void PixaProcShutdown() { FreePredefinedFilters(); }
 
 // 8. The single-image view's globals: of them only the default image resolution exists.
 void InitPixaViewUnit()
