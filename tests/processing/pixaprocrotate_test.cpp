@@ -2,6 +2,7 @@
 // here from the geometry, and undo/redo giving back every byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -346,5 +347,34 @@ TEST(PixaProcRotate, FileStoredAndFrameworkImagesTurnLikeMemoryOnes) {
         ASSERT_EQ(picture.Height(), mem.GetHeight());
         for (int32_t y = 0; y < mem.GetHeight(); ++y)
             ASSERT_EQ(std::memcmp(picture.ScanLine(y), mem.GetScanline(y), size_t(mem.GetWidth()) * 3), 0) << y;
+    }
+}
+
+TEST(PixaProcRotate, ProgressClimbsToOneHundredThenFinishes) {
+    struct {
+        bool antialias;
+        uint8_t mode;
+        TIEPixelFormat format;
+    } engines[] = {{true, 0, ie24RGB}, {true, 1, ie24RGB}, {false, 0, ie24RGB}, {true, 0, ie1g}};
+    for (const auto& e : engines) {
+        TIEBitmap b(20, 12, e.format);
+        b.Fill(0);
+        TPixaProc proc;
+        proc.SetAttachedIEBitmap(&b);
+        std::vector<int32_t> reports;
+        bool finished = false;
+        proc.OnProgress = [&](TObject* sender, int32_t p) {
+            EXPECT_EQ(sender, &proc);
+            EXPECT_FALSE(finished);
+            reports.push_back(p);
+        };
+        proc.OnFinishWork = [&](TObject*) { finished = true; };
+        proc.Rotate(25, e.antialias, e.mode, 0);
+        ASSERT_GE(reports.size(), 2u) << int(e.mode);
+        EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end())) << int(e.mode);
+        EXPECT_GE(reports.front(), 0);
+        EXPECT_LT(reports[reports.size() - 2], 100) << int(e.mode);
+        EXPECT_EQ(reports.back(), 100);
+        EXPECT_TRUE(finished);
     }
 }
