@@ -1,65 +1,26 @@
 #include "io/ieexiforientation.h"
 
-#include <cstring>
-#include <vector>
-
 #include "core/iebitmap.h"
+#include "processing/ierotate.h"
 
 namespace {
 
-// Where dest pixel (x, y) comes from in a w x h source.
-struct TSourceMap {
-    int32_t Orientation, W, H;
-    void operator()(int32_t x, int32_t y, int32_t& sx, int32_t& sy) const
-    {
-        switch (Orientation) {
-            case 2: sx = W - 1 - x; sy = y; break;
-            case 3: sx = W - 1 - x; sy = H - 1 - y; break;
-            case 4: sx = x; sy = H - 1 - y; break;
-            case 5: sx = y; sy = x; break;
-            case 6: sx = y; sy = H - 1 - x; break;
-            case 7: sx = W - 1 - y; sy = H - 1 - x; break;
-            default: sx = W - 1 - y; sy = x; break;  // 8
-        }
-    }
-};
-
-// The image's rows packed one after another, so that columns can be read at random.
-std::vector<uint8_t> PackedRows(TIEBitmap& image, size_t rowBytes)
-{
-    std::vector<uint8_t> all(rowBytes * size_t(image.GetHeight()));
-    for (int32_t y = 0; y < image.GetHeight(); ++y)
-        std::memcpy(all.data() + rowBytes * y, image.GetScanline(y), rowBytes);
-    return all;
-}
-
+// Source's pixels turned upright into Dest; palette and alpha channel are left to the caller.
+// Transpose and transverse are a quarter turn followed by a left-right mirror.
 void Reorient(TIEBitmap& source, TIEBitmap& dest, int32_t orientation)
 {
-    const int32_t w = source.GetWidth(), h = source.GetHeight();
-    const bool turns = orientation >= 5;
-    const TIEPixelFormat format = source.GetPixelFormat();
-    dest.Allocate(turns ? h : w, turns ? w : h, format);
-    source.CopyPaletteTo(&dest);
-    dest.PaletteUsed = source.PaletteUsed;
-    const int32_t bits = IEBitsPerPixel[format];
-    const size_t rowBytes = (size_t(w) * bits + 7) / 8;
-    const std::vector<uint8_t> src = PackedRows(source, rowBytes);
-    const TSourceMap map{orientation, w, h};
-    const int32_t bytes = bits / 8;
-    for (int32_t y = 0; y < dest.GetHeight(); ++y) {
-        auto* row = static_cast<uint8_t*>(dest.GetScanline(y));
-        if (bits == 1) std::memset(row, 0, (size_t(dest.GetWidth()) + 7) / 8);
-        for (int32_t x = 0; x < dest.GetWidth(); ++x) {
-            int32_t sx = 0, sy = 0;
-            map(x, y, sx, sy);
-            const uint8_t* s = src.data() + rowBytes * sy;
-            if (bits == 1) {
-                if (s[sx >> 3] & (0x80 >> (sx & 7))) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
-            } else {
-                std::memcpy(row + size_t(x) * bytes, s + size_t(sx) * bytes, bytes);
-            }
-        }
+    switch (orientation) {
+        case 2:
+        case 4:
+            dest.AssignImage(&source);
+            FlipBitmap(&dest, orientation == 2 ? 0 : 1);
+            break;
+        case 3: Rotate180(&source, &dest); break;
+        case 5:
+        case 6: Rotate90CW24(&source, &dest); break;
+        default: Rotate90CCW24(&source, &dest); break;  // 7, 8
     }
+    if (orientation == 5 || orientation == 7) FlipBitmap(&dest, 0);
 }
 
 }  // namespace
@@ -70,11 +31,12 @@ void ApplyEXIFOrientation(TIEBitmap& image, int32_t orientation)
     if (image.GetWidth() <= 0 || image.GetHeight() <= 0 || image.GetPixelFormat() == ieNoFormat) return;
     TIEBitmap turned;
     Reorient(image, turned, orientation);
+    image.CopyPaletteTo(&turned);
     if (image.HasAlphaBitmap()) {
         TIEBitmap alpha;
         Reorient(*image.GetAlphaBitmap(), alpha, orientation);
         turned.GetAlphaBitmap()->Assign(&alpha);
-        turned.AlphaFull = image.AlphaFull;
     }
+    turned.AlphaFull = image.AlphaFull;
     turned.MoveStorageTo(&image);
 }
