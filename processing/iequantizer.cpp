@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/iebitmap.h"
+#include "processing/iequantizervarsplit.h"
 
 int32_t IEQuantizerMethod = -1;
 int32_t IEQuantizerQuality = -1;
@@ -200,8 +201,12 @@ TIEQuantizer::TIEQuantizer(TIEBitmap* Bitmap_, TIERGBPixel* Palette, int32_t N)
             std::copy(ExactPalette.begin(), ExactPalette.end(), Palette);
             return;
         }
-        // The variance-split quantizer is not here yet: every method uses the network.
         Method = IEQuantizerMethod == 1 || (IEQuantizerMethod == -1 && N < 128) ? 1 : 0;
+        if (Method == 1) {
+            VarState = std::make_unique<TVarQuantState>();
+            VarQuantCreate(*VarState, Bitmap, Palette, N);
+            return;
+        }
         State = std::make_unique<TNeuQuantState>(Bitmap, N, IEQuantizerQuality);
         for (int32_t i = 0; i < N; ++i) {
             const auto& n = State->network[static_cast<size_t>(i)];
@@ -246,6 +251,7 @@ int32_t TIEQuantizer::ColorIndex(const TIERGBPixel& Color) const {
         return it == exactIndex_.end() ? -1 : it->second;
     }
     if (IsGray) return Color.r * NumColors / 256;
+    if (VarState) return VarQuantColorIndex(*VarState, Key(Color));
     if (State) return State->Search(Color.b, Color.g, Color.r);
     for (size_t i = 0; i < ownPalette_.size(); ++i)
         if (ownPalette_[i] == Color) return static_cast<int32_t>(i);

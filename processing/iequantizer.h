@@ -1,6 +1,7 @@
 // TIEQuantizer: a palette of at most N colours for an image, and the mapping of colours
 // to its indices. A palette image gives its own palette, a grey image a ramp, a colour
-// image with no more than N colours exactly those; others go through the NeuQuant network.
+// image with no more than N colours exactly those; others go through the NeuQuant network
+// or the variance-split box quantizer, as IEQuantizerMethod chooses.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 class TIEBitmap;
 struct TNeuQuantState;
+struct TVarQuantState;
 
 // -1 automatic, 0 NeuQuant, 1 variance split (set at start-up to -1).
 extern int32_t IEQuantizerMethod;
@@ -32,8 +34,10 @@ public:
     TIEBitmap* Bitmap;
     int32_t NumColors;
     bool IsGray;
-    int32_t Method = 0;
+    int32_t Method = 0;  // 0 NeuQuant, 1 variance split
+    // The state of the method that built the palette (one of them, or none).
     std::unique_ptr<TNeuQuantState> State;
+    std::unique_ptr<TVarQuantState> VarState;
     // The distinct colours of the image in order of first appearance, when they fit.
     std::vector<TIERGBPixel> ExactPalette;
 

@@ -130,6 +130,13 @@ public:
     void ConvertToGray();
     void ImageResize(int32_t newWidth, int32_t newHeight, uint8_t horizAlign, uint8_t vertAlign, int32_t alpha);
 
+    // ---- colour reduction (processing/pixaproccolorreduce.cpp)
+    // Below 3 colours black and white (threshold at the average grey, or ordered dither),
+    // 3..1024 colours through the quantizer keeping ie24RGB; more leaves the image as it is.
+    void ConvertTo(int32_t NColors, bool UseThreshold);
+    // As ConvertTo; Palette (room for NColors entries) receives the colours used.
+    void ConvertToPalette(int32_t NColors, TIERGBPixel* Palette, bool UseThreshold);
+
     bool AutoUndo = false;
     int32_t UndoLimit = 1;
     bool AutoConvertFormat = true;
