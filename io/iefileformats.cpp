@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "codecs/jpeg/jpegcodec.h"
+#include "codecs/png/pngcodec.h"
 #include "core/iestreams.h"
 #include "core/iesysfiles.h"
 #include "platform/rtl/sysutils.h"
@@ -399,21 +401,6 @@ bool IsCameraRawStream(TStream& Stream)
            StartsWith(b, "IIRS", 4) || StartsWith(b, "MMOR", 4) || StartsWith(b, "IIU\0", 4);
 }
 
-bool IsPNGSignature(TStream& Stream)
-{
-    const auto b = Peek(Stream, 0, 4);
-    return b.size() == 4 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G';
-}
-
-int64_t FindJPEGStart(TStream& Stream)
-{
-    const int64_t p = Stream.Position();
-    const auto b = Peek(Stream, 0, 153);
-    for (size_t i = 0; i + 3 <= b.size(); ++i)
-        if (b[i] == 0xFF && b[i + 1] == 0xD8 && b[i + 2] == 0xFF) return p + static_cast<int64_t>(i);
-    return -1;
-}
-
 namespace {
 TIEFileFormatCode DetectAt(TStream& s, int64_t size, TIEFileFormatCode& found)
 {
@@ -428,7 +415,7 @@ TIEFileFormatCode DetectAt(TStream& s, int64_t size, TIEFileFormatCode& found)
     if (size > 12 && starts("TIFF\0", 5)) return found = ffTIFF;
     if (IsHDPhotoStream(s)) return found = ffHDPhoto;
     if (IsTIFFStream(s) && !IsCameraRawTIFFStream(s)) return found = ffTIFF;
-    if (size > 8 && IsPNGSignature(s)) return found = ffPNG;
+    if (size > 8 && IsPNGStream(s)) return found = ffPNG;
     if (IsDICOMStream(s)) return found = ffDICOM;
     if (IsICOStream(s)) return found = ffICO;
     if (IsCURStream(s)) return found = ffCUR;
@@ -444,7 +431,7 @@ TIEFileFormatCode DetectAt(TStream& s, int64_t size, TIEFileFormatCode& found)
     if (IsIEVStream(s)) return found = ffIEV;
     if (IsLayersStream(s)) return found = ffLYR;
     if (IsLayersAndObjectsStream(s)) return found = ffALL;
-    if (FindJPEGStart(s) >= 0) return found = ffJPEG;
+    if (FindJPEGStreamStart(s, true) >= 0) return found = ffJPEG;
     const int64_t p = s.Position();
     // A copy, so that a test procedure that registers formats cannot invalidate the walk.
     std::vector<std::pair<TIETestImageStream, TIEFileFormatCode>> tests;
@@ -501,4 +488,19 @@ TIEFileFormatCode DetectFileFormat(const std::string& FileName, bool CheckExtens
         if (e->FileType != result) return 0;
     }
     return result;
+}
+
+int32_t CountFileFrames(const std::string& FileName)
+{
+    const TIEFileFormatInfo* e = FindFileFormatByExtension(ExtractLowerExtension(FileName, false));
+    // Without an entry the file would be counted as a media file, which the library
+    // cannot open.
+    if (!e || e->FileType == 0) return 0;
+    switch (e->FileType) {
+    case ffTIFF: case ffGIF: case ffICO: case ffDCX: case ffDICOM: case ffHDPhoto:
+        // The counters of these formats belong to their codecs, not part of the library yet.
+        return 0;
+    default:
+        return 1;
+    }
 }

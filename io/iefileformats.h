@@ -65,6 +65,10 @@ void UpdateGifFormatProcs();
 // The extension has an entry that can be read; never for PS, EPS, PDF or no extension.
 bool IsReadableFileExtension(const std::string& FileName);
 
+// Pages or frames of the file (1 for single-image formats); 0 when the format's codec
+// that would count them is not part of the library, or for an extension outside the table.
+int32_t CountFileFrames(const std::string& FileName);
+
 // The format of the data at the stream's position; the position is restored.
 TIEFileFormatCode DetectStreamFormat(TStream& Stream);
 // The content's format, checked against the file's extension with CheckExtension.
@@ -90,6 +94,3 @@ bool IsIEVStream(TStream& Stream);
 bool IsLayersStream(TStream& Stream);
 bool IsLayersAndObjectsStream(TStream& Stream);
 bool IsCameraRawStream(TStream& Stream);
-bool IsPNGSignature(TStream& Stream);
-// Absolute position of FF D8 FF at the position or within the next 150 bytes, else -1.
-int64_t FindJPEGStart(TStream& Stream);

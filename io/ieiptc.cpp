@@ -1,5 +1,38 @@
 #include "io/ieiptc.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr uint8_t kTagMarker = 0x1C;
+constexpr std::string_view kPhotoshop = "Photoshop 3.0";
+constexpr size_t kWrapperSize = 26;
+constexpr size_t kWrapperSizeField = 22;
+
+void PutBE32(std::vector<uint8_t>& out, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+void AppendBE(std::vector<uint8_t>& out, uint32_t v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// Where the records start: after the "8BIM" 04 04 resource header of a Photoshop block.
+size_t RecordsStart(const uint8_t* p, size_t n)
+{
+    if (n < kPhotoshop.size() || std::memcmp(p, kPhotoshop.data(), kPhotoshop.size()) != 0) return 0;
+    static const uint8_t resource[6] = {'8', 'B', 'I', 'M', 0x04, 0x04};
+    const uint8_t* found = std::search(p, p + n, resource, resource + 6);
+    return found == p + n ? 0 : static_cast<size_t>(found - p) + 6;
+}
+
+}  // namespace
+
 int32_t TIEIPTCInfoList::AddRecord(int32_t recordNumber, int32_t dataSet, const void* data, int32_t length)
 {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -21,4 +54,69 @@ void TIEIPTCInfoList::Assign(const TIEIPTCInfoList* source)
     if (!source) return;
     if (source != this) Records = source->Records;
     Changed = 1;
+}
+
+std::vector<uint8_t> TIEIPTCInfoList::SaveToBuffer(bool withWrapper) const
+{
+    std::vector<uint8_t> out;
+    if (Records.empty()) return out;
+    if (withWrapper) {
+        out.assign(kPhotoshop.begin(), kPhotoshop.end());
+        out.push_back(0);
+        static const uint8_t resource[12] = {'8', 'B', 'I', 'M', 0x04, 0x04, 0, 0, 0, 0, 0, 0};
+        out.insert(out.end(), resource, resource + 12);
+    } else {
+        out = {kTagMarker, 0x02, 0x00, 0x00, 0x02, 0x00, 0x02};
+    }
+    uint64_t written = 0;
+    for (const Record& r : Records) {
+        if ((r.RecordNumber == 2 && r.DataSet == 0) || r.Data.empty()) continue;
+        const size_t start = out.size();
+        out.push_back(kTagMarker);
+        out.push_back(static_cast<uint8_t>(r.RecordNumber));
+        out.push_back(static_cast<uint8_t>(r.DataSet));
+        const uint32_t length = static_cast<uint32_t>(r.Data.size());
+        if (length < 0x8000) {
+            AppendBE(out, length, 2);
+        } else {
+            out.push_back(0x80);
+            out.push_back(0x04);
+            AppendBE(out, length, 4);
+        }
+        out.insert(out.end(), r.Data.begin(), r.Data.end());
+        written += out.size() - start;
+    }
+    if (out.size() % 2 != 0) out.push_back(0);
+    if (withWrapper) PutBE32(out, kWrapperSizeField, static_cast<uint32_t>(written));
+    return out;
+}
+
+bool TIEIPTCInfoList::LoadFromBuffer(const void* buffer, int32_t length)
+{
+    Clear();
+    if (!buffer || length <= 0) return false;
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    const size_t n = static_cast<size_t>(length);
+    size_t pos = RecordsStart(p, n);
+    while (pos < n && p[pos] != kTagMarker) ++pos;
+    while (pos + 1 < n && p[pos + 1] == kTagMarker) ++pos;
+    while (pos < n && p[pos] == kTagMarker) {
+        if (n - pos < 6) break;  // tag, record, dataset and a two-byte count
+        const int32_t record = p[pos + 1], dataSet = p[pos + 2];
+        uint64_t size = (uint32_t(p[pos + 3]) << 8) | p[pos + 4];
+        size_t data = pos + 5;
+        if (p[pos + 3] & 0x80) {
+            if (n - pos < 9) break;
+            const uint32_t v = (uint32_t(p[pos + 5]) << 24) | (uint32_t(p[pos + 6]) << 16) |
+                               (uint32_t(p[pos + 7]) << 8) | p[pos + 8];
+            size = static_cast<uint64_t>(std::llabs(static_cast<int32_t>(v)));
+            data = pos + 9;
+        }
+        if (size > n - data) break;
+        AddRecord(record, dataSet, p + data, static_cast<int32_t>(size));
+        pos = data + static_cast<size_t>(size);
+    }
+    const bool any = !Records.empty();
+    Changed = 0;
+    return any;
 }

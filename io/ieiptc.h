@@ -15,6 +15,13 @@ public:
     void Clear();
     // Replaces the records by copies of the source's; a nil source changes nothing.
     void Assign(const TIEIPTCInfoList* source);
+    // The records in IPTC byte form (a record-version dataset first, or the Photoshop
+    // resource wrapper when withWrapper), padded to an even size; empty when there are
+    // no records. Record-version datasets and empty records are left out.
+    std::vector<uint8_t> SaveToBuffer(bool withWrapper) const;
+    // Replaces the records by those parsed from the buffer (IPTC byte form, optionally
+    // inside a Photoshop resource block); true when at least one record was read.
+    bool LoadFromBuffer(const void* buffer, int32_t length);
 
     // Set by every change, so that a save knows the user edited the records.
     uint8_t Changed = 0;

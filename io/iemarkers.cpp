@@ -1,6 +1,11 @@
 #include "io/iemarkers.h"
 
 #include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "core/iesyssort.h"
+#include "io/ieexifblock.h"
 
 namespace {
 
@@ -45,4 +50,39 @@ void TIEMarkerList::Assign(const TIEMarkerList* source)
 {
     if (!source || source == this) return;
     Markers = source->Markers;
+}
+
+namespace {
+
+bool IsICCChunk(uint8_t type, const std::vector<uint8_t>& data)
+{
+    // The zero-terminated text must end inside the data, which also holds the sequence byte.
+    return type == 0xE2 && data.size() > 13 && std::memcmp(data.data(), "ICC_PROFILE", 12) == 0;
+}
+
+}  // namespace
+
+int32_t TIEMarkerList::CompareMarkers(int32_t i, int32_t j) const
+{
+    const Marker& a = Markers.at(i);
+    const Marker& b = Markers.at(j);
+    if (IsICCChunk(a.Type, a.Data) && IsICCChunk(b.Type, b.Data)) return int32_t(a.Data[12]) - int32_t(b.Data[12]);
+    return int32_t(a.Type) - int32_t(b.Type);
+}
+
+void TIEMarkerList::SwapMarkers(int32_t i, int32_t j)
+{
+    std::swap(Markers.at(i), Markers.at(j));
+}
+
+void TIEMarkerList::SortMarkers()
+{
+    QuickSortItems(
+        GetCount(), [this](Integer i, Integer j) { SwapMarkers(i, j); },
+        [this](Integer i, Integer j) { return CompareMarkers(i, j); });
+    const int32_t firstAPP1 = IndexOf(0xE1);
+    if (firstAPP1 < 0) return;
+    for (int32_t i = firstAPP1 + 1; i < GetCount(); ++i)
+        if (Markers[i].Type == 0xE1 && IsEXIFBlock(Markers[i].Data.data(), GetMarkerLength(i)))
+            SwapMarkers(firstAPP1, i);
 }

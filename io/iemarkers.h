@@ -21,6 +21,12 @@ public:
     void Clear() { Markers.clear(); }
     // Copies every marker of the source in order; a nil source changes nothing.
     void Assign(const TIEMarkerList* source);
+    // Orders the markers by type (ICC profile chunks by their sequence number; markers of
+    // equal type may change order), then moves an EXIF APP1 marker to the first APP1 place.
+    void SortMarkers();
+    // Difference of the two markers' sort keys: type, or ICC chunk sequence within APP2.
+    int32_t CompareMarkers(int32_t i, int32_t j) const;
+    void SwapMarkers(int32_t i, int32_t j);
 
 private:
     struct Marker {

@@ -15,6 +15,8 @@ struct TIEEXIFMakerNoteDeviceInfo {
     uint8_t ByteOrder = 0;           // 0 caller's, 1 from TIFFHeader, 2 little, 3 big endian
 };
 
+class TStream;
+
 class TIETagsHandler {
 public:
     // Frees the raw data and the entries and forgets the device.
@@ -25,6 +27,13 @@ public:
     void SetRawData(std::vector<uint8_t> block);
     // Reads the entry count and the 12-byte entries of Entries into EntryArray.
     void LoadEntries();
+    // DeviceInfo := the first device whose header starts RawData, else the default.
+    void IdentifyDevice();
+    // Reads length maker-note bytes from the stream's position (offsets of the tag values
+    // count from there or from the device's inner header) and rewrites its tag block into
+    // Entries. A note with more than 256 entries or too short for them leaves the handler
+    // empty; values pointing outside the note keep no data.
+    void ReadFromStream(TStream& stream, int32_t length, bool littleEndianDefault);
 
     std::vector<uint8_t> RawData;
     int32_t RawLength = 0;
@@ -34,3 +43,7 @@ public:
     std::vector<uint8_t> EntryArray;
     int16_t EntryCount = 0;
 };
+
+// Writes the handler's maker note at the stream's position (header, entries, values) and
+// returns its length; a block of 65001 bytes or more is taken back and 0 returned.
+int32_t WriteMakerNoteBlock(const TIETagsHandler& handler, TStream& stream);

@@ -66,6 +66,45 @@ public:
     void MarkEXIFTag(int32_t tag);
     void UnmarkEXIFTag(int32_t tag);
 
+    // Indexed EXIF values; the index is not checked (0..1, 0..5, 0..2, 0..5).
+    void SetEXIFISOSpeed(int32_t index, int32_t value) { EXIFISOSpeedRatings[index] = value; }
+    int32_t GetEXIFISOSpeed(int32_t index) const { return EXIFISOSpeedRatings[index]; }
+    void SetEXIFWhitePoint(int32_t index, double value) { EXIFWhitePoint[index] = value; }
+    double GetEXIFWhitePoint(int32_t index) const { return EXIFWhitePoint[index]; }
+    void SetEXIFPrimaryChromaticities(int32_t index, double value) { EXIFPrimaryChromaticities[index] = value; }
+    double GetEXIFPrimaryChromaticities(int32_t index) const { return EXIFPrimaryChromaticities[index]; }
+    void SetEXIFYCbCrCoefficients(int32_t index, double value) { EXIFYCbCrCoefficients[index] = value; }
+    double GetEXIFYCbCrCoefficients(int32_t index) const { return EXIFYCbCrCoefficients[index]; }
+    void SetEXIFReferenceBlackWhite(int32_t index, double value) { EXIFReferenceBlackWhite[index] = value; }
+    double GetEXIFReferenceBlackWhite(int32_t index) const { return EXIFReferenceBlackWhite[index]; }
+
+    // Value setters of the numeric EXIF sub-IFD values: store the value and mark its tag in
+    // EXIFTags, or unmark it when the value is the absent one (io/ioparamsexif.cpp).
+    void SetEXIFExposureTime(double value);
+    void SetEXIFFNumber(double value);
+    void SetEXIFExposureProgram(int32_t value);
+    void SetEXIFCompressedBitsPerPixel(double value);
+    void SetEXIFShutterSpeedValue(double value);
+    void SetEXIFApertureValue(double value);
+    void SetEXIFBrightnessValue(double value);
+    void SetEXIFExposureBiasValue(double value);
+    void SetEXIFMaxApertureValue(double value);
+    void SetEXIFSubjectDistance(double value);
+    void SetEXIFMeteringMode(int32_t value);
+    void SetEXIFLightSource(int32_t value);
+    void SetEXIFFlash(int32_t value);
+    void SetEXIFFocalLength(double value);
+    void SetEXIFColorSpace(int32_t value);
+    void SetEXIFPixelXDimension(int32_t value);
+    void SetEXIFPixelYDimension(int32_t value);
+    void SetEXIFFocalPlaneXResolution(double value);
+    void SetEXIFFocalPlaneYResolution(double value);
+    void SetEXIFFocalPlaneResolutionUnit(int32_t value);
+    void SetEXIFExposureIndex(double value);
+    void SetEXIFSensingMethod(int32_t value);
+    void SetEXIFFileSource(int32_t value);
+    void SetEXIFSceneType(int32_t value);
+
     // The profiles and the annotations are made on first request.
     TIEICC* GetInputICC();
     TIEICC* GetOutputICC();

@@ -202,8 +202,108 @@ struct TIOParamsEXIFFields {
     std::vector<int32_t> EXIFTags;  // numeric EXIF tags that hold a value
     uint8_t HasEXIFData = 0;
     int32_t EXIFOrientation = 0;
+
+    // Tags of the main IFD
+    std::string EXIFImageDescription;
+    std::string EXIFMake;
+    std::string EXIFModel;
     double EXIFXResolution = 0;
     double EXIFYResolution = 0;
+    int32_t EXIFResolutionUnit = 0;
+    std::string EXIFSoftware;
+    std::string EXIFArtist;
+    std::string EXIFDateTime;
+    std::array<double, 2> EXIFWhitePoint{-1, -1};
+    std::array<double, 6> EXIFPrimaryChromaticities{-1, -1, -1, -1, -1, -1};
+    std::array<double, 3> EXIFYCbCrCoefficients{-1, -1, -1};
+    int32_t EXIFYCbCrPositioning = -1;
+    std::array<double, 6> EXIFReferenceBlackWhite{-1, -1, -1, -1, -1, -1};
+    std::string EXIFRightsNotice;
+
+    // The EXIF sub-IFD
+    double EXIFExposureTime = -1;
+    double EXIFFNumber = -1;
+    int32_t EXIFExposureProgram = -1;
+    std::array<int32_t, 2> EXIFISOSpeedRatings{0, 0};
+    std::string EXIFExifVersion;
+    std::string EXIFDateTimeOriginal;
+    std::string EXIFDateTimeDigitized;
+    double EXIFCompressedBitsPerPixel = 0;
+    double EXIFShutterSpeedValue = -1;
+    double EXIFApertureValue = -1;
+    double EXIFBrightnessValue = -1000;
+    double EXIFExposureBiasValue = -1000;
+    double EXIFMaxApertureValue = -1000;
+    double EXIFSubjectDistance = -1;
+    int32_t EXIFMeteringMode = -1;
+    int32_t EXIFLightSource = -1;
+    int32_t EXIFFlash = -1;
+    double EXIFFocalLength = -1;
+    std::string EXIFSubsecTime;
+    std::string EXIFSubsecTimeOriginal;
+    std::string EXIFSubsecTimeDigitized;
+    std::string EXIFFlashPixVersion;
+    int32_t EXIFColorSpace = -1;
+    int32_t EXIFPixelXDimension = 0;
+    int32_t EXIFPixelYDimension = 0;
+    std::string EXIFRelatedSoundFile;
+    double EXIFFocalPlaneXResolution = -1;
+    double EXIFFocalPlaneYResolution = -1;
+    int32_t EXIFFocalPlaneResolutionUnit = -1;
+    double EXIFExposureIndex = -1;
+    int32_t EXIFSensingMethod = -1;
+    int32_t EXIFFileSource = -1;
+    int32_t EXIFSceneType = -1;
+    std::u16string EXIFUserComment;
+    // "UNICODE", "ASCII" or "JIS" padded with zero bytes to eight; empty means "UNICODE".
+    std::string EXIFUserCommentCode;
+    int32_t EXIFRating = -1;
+    std::u16string EXIFXPTitle;
+    std::u16string EXIFXPComment;
+    std::u16string EXIFXPAuthor;
+    std::u16string EXIFXPKeywords;
+    std::u16string EXIFXPSubject;
+    int32_t EXIFExposureMode = -1;
+    int32_t EXIFWhiteBalance = -1;
+    double EXIFDigitalZoomRatio = -1;
+    int32_t EXIFFocalLengthIn35mmFilm = -1;
+    int32_t EXIFSceneCaptureType = -1;
+    int32_t EXIFGainControl = -1;
+    int32_t EXIFContrast = -1;
+    int32_t EXIFSaturation = -1;
+    int32_t EXIFSharpness = -1;
+    int32_t EXIFSubjectDistanceRange = -1;
+    std::string EXIFImageUniqueID;
+
+    // The GPS sub-IFD
+    std::string EXIFGPSVersionID;  // dot-separated decimal numbers, "2.2.0.0"
+    std::string EXIFGPSLatitudeRef;
+    std::array<double, 3> EXIFGPSLatitude{0, 0, 0};  // degrees, minutes, seconds
+    std::string EXIFGPSLongitudeRef;
+    std::array<double, 3> EXIFGPSLongitude{0, 0, 0};
+    std::string EXIFGPSAltitudeRef;  // a decimal number
+    double EXIFGPSAltitude = 0;
+    std::array<double, 3> EXIFGPSTimeStamp{0, 0, 0};  // hours, minutes, seconds
+    std::string EXIFGPSSatellites;
+    std::string EXIFGPSStatus;
+    std::string EXIFGPSMeasureMode;
+    double EXIFGPSDOP = 0;
+    std::string EXIFGPSSpeedRef;
+    double EXIFGPSSpeed = 0;
+    std::string EXIFGPSTrackRef;
+    double EXIFGPSTrack = 0;
+    std::string EXIFGPSImgDirectionRef;
+    double EXIFGPSImgDirection = 0;
+    std::string EXIFGPSMapDatum;
+    std::string EXIFGPSDestLatitudeRef;
+    std::array<double, 3> EXIFGPSDestLatitude{0, 0, 0};
+    std::string EXIFGPSDestLongitudeRef;
+    std::array<double, 3> EXIFGPSDestLongitude{0, 0, 0};
+    std::string EXIFGPSDestBearingRef;
+    double EXIFGPSDestBearing = 0;
+    std::string EXIFGPSDestDistanceRef;
+    double EXIFGPSDestDistance = 0;
+    std::string EXIFGPSDateStamp;
 
     bool operator==(const TIOParamsEXIFFields&) const = default;
 };

@@ -146,18 +146,30 @@ bool TPixaIO::CheckBitmap(TIEPixelFormatSet allowed)
 
 bool TPixaIO::IsWorkerThread() const
 {
-    std::lock_guard<std::mutex> lock(WorkersLock);
-    const auto self = std::this_thread::get_id();
-    for (const auto& id : Workers)
-        if (id == self) return true;
-    return false;
+    const TThreadID self = GetCurrentThreadId();
+    WorkersLock.Enter();
+    bool found = false;
+    for (Integer i = 0; i < Workers.Count() && !found; ++i)
+        found = static_cast<const TIEIOThread*>(Workers[i])->ThreadId == self;
+    WorkersLock.Leave();
+    return found;
 }
 
 void TPixaIO::WaitForWorkers(bool abortAll)
 {
-    std::unique_lock<std::mutex> lock(WorkersLock);
-    if (abortAll && !Workers.empty()) Aborting = true;
-    WorkersDone.wait(lock, [this] { return Workers.empty(); });
+    for (;;) {
+        WorkersLock.Enter();
+        if (abortAll) Aborting = true;
+        const Integer count = Workers.Count();
+        if (count == 0) {
+            // The event is auto-reset: one waiter consumed the last worker's signal, so
+            // it is passed on to any other thread waiting here.
+            WorkersDone.SetEvent();
+        }
+        WorkersLock.Leave();
+        if (count == 0) return;
+        WorkersDone.WaitFor(INFINITE);
+    }
 }
 
 bool TPixaIO::MustRunOnWorker() const
@@ -167,24 +179,7 @@ bool TPixaIO::MustRunOnWorker() const
 
 void TPixaIO::RunOnWorker(std::function<void()> operation)
 {
-    // The lock is held while the thread starts, so that it is in the list before its
-    // body runs and before anybody can wait for the list to empty.
-    std::lock_guard<std::mutex> lock(WorkersLock);
-    std::thread worker([this, operation = std::move(operation)] {
-        {
-            std::lock_guard<std::mutex> started(WorkersLock);
-        }
-        try {
-            operation();
-        } catch (...) {
-            Aborting = true;
-        }
-        std::lock_guard<std::mutex> done(WorkersLock);
-        std::erase(Workers, std::this_thread::get_id());
-        if (Workers.empty()) WorkersDone.notify_all();
-    });
-    Workers.push_back(worker.get_id());
-    worker.detach();
+    TIEIOThread::StartBound(this, std::move(operation));
 }
 
 void TPixaIO::SetDefaultDpi()
@@ -273,6 +268,7 @@ void TPixaIO::AfterLoad(const std::string& fileName, int32_t fileType, TIEAfterL
         if (steps.SyncDpi) SyncViewDpi();
         UpdateAttachedImage();
     } catch (...) {
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }

@@ -5,21 +5,19 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "core/iebitmap.h"
+#include "io/ieiothread.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "processing/iepixelhelpers.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/threads.h"
 
 class TBitmap;
 class TComponent;
@@ -90,9 +88,10 @@ public:
 
     // False when there is no container or its format is not in allowed (empty: any).
     bool CheckBitmap(TIEPixelFormatSet allowed = 0);
-    // True when called on one of the component's worker threads.
+    // True when the calling thread is one of the component's running workers.
     bool IsWorkerThread() const;
-    // Waits until no worker runs; with abortAll the running ones are asked to stop.
+    // Waits until no worker runs; with abortAll the running ones are asked to stop
+    // (Aborting is raised, which codecs poll between rows).
     void WaitForWorkers(bool abortAll);
 
     // A DpiX or DpiY below 2 becomes the library default.
@@ -129,10 +128,11 @@ public:
 
     // Asynchronous mode: true when an operation must be re-run on a worker thread
     // (AsyncMode on, a container that is not the component's own, not already on a
-    // worker).
+    // worker). The operation then starts a TIEIOThread that calls it again with the
+    // same arguments and returns at once.
     bool MustRunOnWorker() const;
-    // Starts operation on a new worker thread registered in the worker list. An
-    // exception inside it sets Aborting.
+    // Runs operation on a new worker registered in the worker list. An exception
+    // inside it sets Aborting.
     void RunOnWorker(std::function<void()> operation);
 
     // Load and save dispatch: by the file's extension, by content, or by format code.
@@ -144,6 +144,10 @@ public:
     void LoadFromBuffer(const void* Buffer, int32_t BufferSize, int32_t FileType);
     void SaveToFileByExtension(const std::string& FileName);
     void SaveToStreamFormat(TStream& Stream, int32_t FileType);
+    // The image as program text in a new file: Kind 0 a byte-array constant, 1 a
+    // hexadecimal list, 2 Base64 lines (each of the FileType encoding), 3 a character
+    // picture of a 24-bit image. An empty encoding sets Aborting and writes no array.
+    void SaveToSourceArray(const std::string& FileName, int32_t FileType, uint8_t Kind);
     // Parameters only (size, format, resolution); never raise, FileType 0 on failure.
     void ReadParamsFromFile(const std::string& FileName);
     void ReadParamsFromFileFormat(const std::string& FileName, int32_t FileType);
@@ -201,6 +205,12 @@ public:
     TNotifyEvent OnFinishWork;
     TIEAcquireBitmapEvent OnAcquireBitmap;
 
+    // The running workers (TIEIOThread*), touched only under WorkersLock; WorkersDone
+    // (auto-reset) is reset when a worker registers and set when the last one leaves.
+    TList Workers;
+    TEvent WorkersDone{false, false};
+    mutable TCriticalSection WorkersLock;
+
 private:
     static void ViewChanged(void* userObject, TIEView* view, int32_t kind);
     void WrapFrameworkBitmap(TBitmap* bitmap);
@@ -222,8 +232,4 @@ private:
         void operator()(TIEPDFOutput* output) const;
     };
     std::unique_ptr<TIEPDFOutput, TIEPDFOutputDeleter> PDFOutput;
-
-    mutable std::mutex WorkersLock;
-    std::condition_variable WorkersDone;
-    std::vector<std::thread::id> Workers;
 };

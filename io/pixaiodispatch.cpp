@@ -49,7 +49,7 @@ void TPixaIO::LoadFromFileByExtension(const std::string& FileName)
         return;
     }
     if (MustRunOnWorker()) {
-        RunOnWorker([this, FileName] { LoadFromFileByExtension(FileName); });
+        TIEIOThread::StartFile(this, &TPixaIO::LoadFromFileByExtension, FileName);
         return;
     }
     Aborting = true;
@@ -92,7 +92,7 @@ void TPixaIO::LoadFromFileFormat(const std::string& FileName, int32_t FileType)
         return;
     }
     if (MustRunOnWorker()) {
-        RunOnWorker([this, FileName, FileType] { LoadFromFileFormat(FileName, FileType); });
+        TIEIOThread::StartFileFormat(this, &TPixaIO::LoadFromFileFormat, FileName, FileType);
         return;
     }
     Params().FileName.clear();
@@ -116,6 +116,7 @@ void TPixaIO::LoadFromFileFormat(const std::string& FileName, int32_t FileType)
     try {
         e->ReadProc(file, Bitmap(), Params(), false, progress);
     } catch (...) {
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }
@@ -155,7 +156,7 @@ void TPixaIO::LoadFromStreamByContent(TStream& Stream)
     Stream.SetPosition(p);
     if (!e->InternalFormat) {
         if (MustRunOnWorker()) {
-            RunOnWorker([this, &Stream] { LoadFromStreamByContent(Stream); });
+            TIEIOThread::StartStream(this, &TPixaIO::LoadFromStreamByContent, Stream);
             return;
         }
         LoadRegisteredFromStream(*this, *e, Stream);
@@ -175,7 +176,7 @@ void TPixaIO::LoadFromStreamFormat(TStream& Stream, int32_t FileType)
     if (!e) return;
     if (!e->InternalFormat) {
         if (MustRunOnWorker()) {
-            RunOnWorker([this, &Stream, FileType] { LoadFromStreamFormat(Stream, FileType); });
+            TIEIOThread::StartStreamFormat(this, &TPixaIO::LoadFromStreamFormat, Stream, FileType);
             return;
         }
         LoadRegisteredFromStream(*this, *e, Stream);
@@ -248,7 +249,10 @@ void TPixaIO::SaveToFileByExtension(const std::string& FileName)
                   {".pdf", ffPDF}};
     for (const auto& s : kSaves)
         if (ext == s.Ext) {
-            SaveFormatToFile(FileName, s.Code);
+            if (s.Code == ffPDF)
+                SavePDFToFile(FileName);
+            else
+                SaveFormatToFile(FileName, s.Code);
             return;
         }
     TIEFileFormatInfo* e = FindFileFormatByExtension(ext);
@@ -258,7 +262,7 @@ void TPixaIO::SaveToFileByExtension(const std::string& FileName)
         return;
     }
     if (MustRunOnWorker()) {
-        RunOnWorker([this, FileName] { SaveToFileByExtension(FileName); });
+        TIEIOThread::StartFile(this, &TPixaIO::SaveToFileByExtension, FileName);
         return;
     }
     Aborting = true;
@@ -281,11 +285,14 @@ void TPixaIO::SaveToStreamFormat(TStream& Stream, int32_t FileType)
     case ffPXM: case ffJP2: case ffJ2K: case ffWBMP: case ffDCX: case ffPSD: case ffHDPhoto:
         SaveFormatToStream(Stream, FileType);
         return;
+    case ffPDF:
+        SavePDFToStream(Stream);
+        return;
     default:
         break;
     }
     if (MustRunOnWorker()) {
-        RunOnWorker([this, &Stream, FileType] { SaveToStreamFormat(Stream, FileType); });
+        TIEIOThread::StartStreamFormat(this, &TPixaIO::SaveToStreamFormat, Stream, FileType);
         return;
     }
     TIEFileFormatInfo* e = FindFileFormat(FileType);

@@ -1,5 +1,6 @@
 // The per-format load and save operations of the built-in formats and the
 // parameters-only reads: one shape for every format, the codec picked by format code.
+#include <cstring>
 #include <memory>
 
 #include "core/iemask.h"
@@ -7,16 +8,53 @@
 #include "io/iecodecentries.h"
 #include "io/iefileformats.h"
 #include "io/pixaio.h"
+#include "io/pixaiopdffile.h"
 
 namespace {
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr Word kReadMode = fmOpenRead | fmShareDenyWrite;
+constexpr int32_t kHeaderSize = 12;
+
+TColor RGBPixelToTColor(const TIERGBPixel& p)
+{
+    return static_cast<TColor>(p.r | p.g << 8 | p.b << 16);
+}
+
+// The 12-byte stream header: magic, zero, length of the data that follows.
+bool ReadStreamHeader(TStream& stream, const char* magic, int32_t& length)
+{
+    uint8_t h[kHeaderSize];
+    if (stream.Read(h, kHeaderSize) != kHeaderSize) return false;
+    if (std::memcmp(h, magic, 4) != 0 || (h[4] | h[5] | h[6] | h[7]) != 0) return false;
+    length = static_cast<int32_t>(h[8] | h[9] << 8 | h[10] << 16 | static_cast<uint32_t>(h[11]) << 24);
+    return length >= 0;
+}
+
+void WriteStreamHeader(TStream& stream, const char* magic, int64_t length)
+{
+    uint8_t h[kHeaderSize] = {};
+    std::memcpy(h, magic, 4);
+    const uint32_t n = length > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(length);
+    for (int i = 0; i < 4; ++i) h[8 + i] = static_cast<uint8_t>(n >> (8 * i));
+    stream.WriteBuffer(h, kHeaderSize);
+}
+
+// The magic of the formats whose stream loads and saves may carry a header.
+const char* HeaderMagic(int32_t fileType)
+{
+    switch (fileType) {
+    case ffTIFF: return "TIFF";
+    case ffJPEG: return "JFIF";
+    case ffPCX: return "PCX2";
+    default: return nullptr;
+    }
+}
 }  // namespace
 
 void TPixaIO::LoadFormatFromStream(TStream& Stream, int32_t FileType)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, &Stream, FileType] { LoadFormatFromStream(Stream, FileType); });
+        TIEIOThread::StartStreamFormat(this, &TPixaIO::LoadFormatFromStream, Stream, FileType);
         return;
     }
     Aborting = false;
@@ -30,12 +68,26 @@ void TPixaIO::LoadFormatFromStream(TStream& Stream, int32_t FileType)
     const TIECodecEntry codec = GetCodecEntry(FileType);
     std::unique_ptr<TIEMask> alpha;
     try {
+        // A JPEG header is recognised whatever StreamHeaders says; the stream ends up
+        // behind the data it announces.
+        int64_t end = -1;
+        if (codec.Read && FileType == ffJPEG) {
+            const int64_t start = Stream.Position();
+            int32_t length = 0;
+            if (ReadStreamHeader(Stream, "JFIF", length))
+                end = Stream.Position() + length;
+            else
+                Stream.SetPosition(start);
+        }
         if (codec.Read)
             codec.Read(Stream, *Bitmap(), Params(), progress, false, alpha);
         else
             Aborting = true;  // no decoder for this format in the library
+        if (end >= 0) Stream.SetPosition(end);
+        if (FileType == ffPNG) SetBackground(RGBPixelToTColor(Params().PNGBackground));
         if (alpha) Bitmap()->GetAlphaBitmap()->CopyFromTIEMask(alpha.get());
     } catch (...) {
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }
@@ -45,7 +97,7 @@ void TPixaIO::LoadFormatFromStream(TStream& Stream, int32_t FileType)
 void TPixaIO::LoadFormatFromFile(const std::string& FileName, int32_t FileType)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, FileName, FileType] { LoadFormatFromFile(FileName, FileType); });
+        TIEIOThread::StartFileFormat(this, &TPixaIO::LoadFormatFromFile, FileName, FileType);
         return;
     }
     const TIECodecEntry codec = GetCodecEntry(FileType);
@@ -76,13 +128,16 @@ void TPixaIO::LoadFormatFromFile(const std::string& FileName, int32_t FileType)
     std::unique_ptr<TIEMask> alpha;
     try {
         TIEBufferedReadStream buffered(file.get(), 8192, true);
+        if (FileType == ffPNG) Params().PNGBackground = TColorToRGBPixel(Background());
         if (codec.Read)
             codec.Read(buffered, *Bitmap(), Params(), progress, false, alpha);
         else
             Aborting = true;
+        if (FileType == ffPNG) SetBackground(RGBPixelToTColor(Params().PNGBackground));
         if (alpha) Bitmap()->GetAlphaBitmap()->CopyFromTIEMask(alpha.get());
     } catch (...) {
         file.reset();
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }
@@ -102,7 +157,7 @@ void ConvertForSave(TIEBitmap& bitmap)
 void TPixaIO::SaveFormatToStream(TStream& Stream, int32_t FileType)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, &Stream, FileType] { SaveFormatToStream(Stream, FileType); });
+        TIEIOThread::StartStreamFormat(this, &TPixaIO::SaveFormatToStream, Stream, FileType);
         return;
     }
     Aborting = false;
@@ -114,11 +169,22 @@ void TPixaIO::SaveFormatToStream(TStream& Stream, int32_t FileType)
     TIEProgressRecord progress = MakeProgressRecord();
     try {
         if (codec.Needs24Or1) ConvertForSave(*Bitmap());
+        const char* magic = StreamHeaders && codec.Write ? HeaderMagic(FileType) : nullptr;
+        const int64_t start = Stream.Position();
+        if (magic) WriteStreamHeader(Stream, magic, 0);
         if (codec.Write)
             codec.Write(Stream, *Bitmap(), Params(), progress);
         else
             Aborting = true;  // no encoder for this format in the library
+        if (magic && !Aborting) {
+            // The length is known only now: the header is written again in front.
+            const int64_t end = Stream.Position();
+            Stream.SetPosition(start);
+            WriteStreamHeader(Stream, magic, end - start - kHeaderSize);
+            Stream.SetPosition(end);
+        }
     } catch (...) {
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }
@@ -128,7 +194,7 @@ void TPixaIO::SaveFormatToStream(TStream& Stream, int32_t FileType)
 void TPixaIO::SaveFormatToFile(const std::string& FileName, int32_t FileType)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, FileName, FileType] { SaveFormatToFile(FileName, FileType); });
+        TIEIOThread::StartFileFormat(this, &TPixaIO::SaveFormatToFile, FileName, FileType);
         return;
     }
     Aborting = true;
@@ -143,14 +209,18 @@ void TPixaIO::SaveFormatToFile(const std::string& FileName, int32_t FileType)
         return;
     }
     try {
-        TIEWideFileStream file(FileName, fmCreate);
+        // Written beside the target and named only when complete: a failed encoding
+        // leaves an existing file of that name as it was.
+        TIEPDFOutputFile file(FileName);
         Aborting = false;
         TIEProgressRecord progress = MakeProgressRecord();
         if (codec.Needs24Or1) ConvertForSave(*Bitmap());
-        codec.Write(file, *Bitmap(), Params(), progress);
+        codec.Write(file.Stream(), *Bitmap(), Params(), progress);
+        if (!Aborting) file.Commit();
         Params().FileName = FileName;
         Params().FileType = FileType;
     } catch (...) {
+        Aborting = true;  // so that the finish notice already reports the failure
         DoFinishWork();
         throw;
     }

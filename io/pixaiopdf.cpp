@@ -107,7 +107,7 @@ void TPixaIO::WritePDFToStream(TStream& stream)
 void TPixaIO::SavePDFToStream(TStream& stream)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, &stream] { WritePDFToStream(stream); });
+        TIEIOThread::StartStream(this, &TPixaIO::WritePDFToStream, stream);
         return;
     }
     WritePDFToStream(stream);
@@ -116,7 +116,7 @@ void TPixaIO::SavePDFToStream(TStream& stream)
 void TPixaIO::SavePDFToFile(const std::string& fileName)
 {
     if (MustRunOnWorker()) {
-        RunOnWorker([this, fileName] { SavePDFToFile(fileName); });
+        TIEIOThread::StartFile(this, &TPixaIO::SavePDFToFile, fileName);
         return;
     }
     Aborting = true;  // stays set when the file cannot be created

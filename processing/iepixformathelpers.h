@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "io/ieprogress.h"
 #include "processing/iepixelhelpers.h"
 
+class TBitmap;
 class TIEBitmap;
 class TObject;
 
@@ -33,3 +35,18 @@ void CopyBitsOneByOne(uint8_t* dest, const uint8_t* source, int32_t destBit, int
 void InvertBytes(uint8_t* buffer, int32_t length);
 // Every byte of every row (row padding included) complemented.
 void InvertBitmap(TIEBitmap* image);
+
+// Dest takes Source's size, pixel format and pixel memory (not its colour table); an
+// empty Source leaves Dest 1 x 1 in Source's pixel format.
+void CopyTBitmapPixels(TBitmap* Source, TBitmap* Dest);
+std::unique_ptr<TBitmap> CloneTBitmap(TBitmap* Source);
+// A pf1bit Source into a pf24bit Dest of its size: set bits white, clear bits black
+// whatever Source's colour table says. Nothing for other formats.
+void ExpandBWToRGB24(TBitmap* Source, TBitmap* Dest, TIEProgressRecord& Progress);
+// The rectangle Left..Right-1, Top..Bottom-1 (Right 0: the width, Bottom 0: the height)
+// as a device-independent bitmap block: the 40-byte info header (resolution from the
+// DPI), the colour table, the rows bottom-up, and 4 spare bytes. Formats other than
+// ie1g, ie8p, ie8g and ie24RGB go as ie24RGB. The caller owns the block; it is empty
+// when the rectangle does not lie inside the image or memory runs out.
+std::vector<uint8_t> _CopyBitmaptoDIBEx(TIEBitmap* Image, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
+                                        int32_t DpiX, int32_t DpiY);

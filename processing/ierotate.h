@@ -61,3 +61,14 @@ void RotateShear8(TIEBitmap* Bitmap, bool Antialias, uint8_t Background, const T
 void Rotate1Bit(TIEBitmap* Bitmap, bool WhiteBackground, const TIEProgressEvent& OnProgress, TObject* Sender,
                 double Angle);
 void Rotate8BitNearest(TIEBitmap* Bitmap, uint8_t Background, double Angle);
+
+// Resampling rotation: Mode 1 bilinear, 2 bicubic (other modes do nothing). The picture
+// is framed by 3 pixels of background, turned, and the frame's width is cut off again.
+// ie24RGB for the first, ie8g and ie8p for the second; other formats are left unchanged.
+void RotateInterpolated24(TIEBitmap* Bitmap, TColor Background, int32_t Mode, const TIEProgressEvent& OnProgress,
+                          TObject* Sender, double Angle);
+void RotateInterpolated8(TIEBitmap* Bitmap, uint8_t Background, int32_t Mode, double Angle);
+
+// Smallest inclusive rectangle holding every pixel whose alpha is not 0; the whole image
+// without an alpha channel; (width, height, -1, -1) when every alpha value is 0.
+void GetAlphaBounds(TIEBitmap* Bitmap, int32_t& Left, int32_t& Top, int32_t& Right, int32_t& Bottom);

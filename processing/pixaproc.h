@@ -14,6 +14,7 @@
 #include "io/ieprogress.h"
 #include "platform/gfx/color.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/types.h"
 #include "processing/ieresamplefilters.h"
 
 class TIEMask;
@@ -129,6 +130,20 @@ public:
     // Grey in all three bytes of the selected pixels (an ie24RGB image).
     void ConvertToGray();
     void ImageResize(int32_t newWidth, int32_t newHeight, uint8_t horizAlign, uint8_t vertAlign, int32_t alpha);
+
+    // ---- rotation, mirroring and cropping (processing/pixaprocrotate.cpp)
+    // AntialiasMode: 0 three shears, 1 bilinear, 2 bicubic; Background -1: Background().
+    // The alpha channel turns along, transparent where the turn uncovers the canvas.
+    void Rotate(double Angle, bool Antialias = true, uint8_t AntialiasMode = 0, TColor Background = -1);
+    // Direction 0 left to right, 1 top to bottom.
+    void Flip(uint8_t Direction);
+    // Inclusive corners; the part inside the image is kept; a reversed or wholly outside
+    // rectangle, or the whole image, changes nothing (and saves no undo entry).
+    void Crop(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+    // Rect holds the inclusive corners (left, top, right, bottom).
+    void CropRect(const TRect& Rect);
+    // To the bounds of the pixels whose alpha is not 0, without an undo entry.
+    void CropTransparent();
 
     // ---- colour reduction (processing/pixaproccolorreduce.cpp)
     // Below 3 colours black and white (threshold at the average grey, or ordered dither),

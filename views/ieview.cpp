@@ -1,8 +1,65 @@
 #include "views/ieview.h"
 
+#include "platform/rtl/threads.h"
+
 TIEView::~TIEView()
 {
     CallChangeCallbacks(ievcDestroying);
+    std::lock_guard<std::mutex> lock(FHandleLock);
+    if (FHandle) DeallocateHWnd(FHandle);
+}
+
+bool TIEView::HandleAllocated() const
+{
+    std::lock_guard<std::mutex> lock(FHandleLock);
+    return FHandle != 0;
+}
+
+void TIEView::HandleNeeded()
+{
+    if (HandleAllocated()) return;
+    TThread::Synchronize([this] {
+        std::lock_guard<std::mutex> lock(FHandleLock);
+        if (!FHandle) FHandle = AllocateHWnd();
+    });
+}
+
+HWND TIEView::Handle()
+{
+    HandleNeeded();
+    std::lock_guard<std::mutex> lock(FHandleLock);
+    return FHandle;
+}
+
+void TIEView::PostViewMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam)
+{
+    PostMessage(Handle(), msg, wParam, lParam);
+}
+
+int32_t TIEView::ProcessMessages()
+{
+    if (!HandleAllocated()) return 0;
+    const HWND wnd = Handle();
+    int32_t handled = 0;
+    for (TMsg m; PeekMessage(m, wnd, true); ++handled) WndProc(m);
+    return handled;
+}
+
+void TIEView::WndProc(const TMsg& Message)
+{
+    switch (Message.message) {
+    case IEM_UPDATE:
+        RefreshView();
+        break;
+    case IEM_PROGRESS:
+        if (OnProgress) OnProgress(this, static_cast<int32_t>(Message.wParam));
+        break;
+    case IEM_FINISHWORK:
+        if (OnFinishWork) OnFinishWork(this);
+        break;
+    default:
+        break;
+    }
 }
 
 TIEViewCallbackHandle TIEView::RegisterChangeCallback(TIEViewChangeCallback procedure, void* userObject)

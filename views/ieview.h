@@ -5,8 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <mutex>
 
+#include "io/ieprogress.h"
+#include "platform/rtl/classes.h"
+#include "platform/ui/messages.h"
 #include "processing/iepixelhelpers.h"
 
 class TBitmap;
@@ -26,12 +31,14 @@ constexpr int32_t ievcDestroying = 1;
 
 using TIEViewChangeCallback = void (*)(void* userObject, TIEView* view, int32_t kind);
 using TIEViewCallbackHandle = void*;
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 
-class TIEView {
+class TIEView : public TObject {
 public:
     TIEView() = default;
-    // Tells every registered callback that the view goes away.
-    virtual ~TIEView();
+    // Tells every registered callback that the view goes away and drops its window
+    // with any notices still queued there.
+    ~TIEView() override;
     TIEView(const TIEView&) = delete;
     TIEView& operator=(const TIEView&) = delete;
 
@@ -64,15 +71,28 @@ public:
 
     // True when the view sits in a parent window, so that notices from worker threads
     // can be posted to it.
-    virtual bool HasParentWindow() const { return false; }
+    virtual bool HasParentWindow() const { return FParentWindow; }
+    void SetParentWindow(bool value) { FParentWindow = value; }
+
+    // The view's window handle, made on first need. HandleNeeded makes it on the main
+    // thread (through TThread::Synchronize) when called from another thread.
+    HWND Handle();
+    bool HandleAllocated() const;
+    void HandleNeeded();
     // Posts a message to the view's window (its handle made first when missing); the
-    // view handles it later on its own thread.
-    virtual void PostViewMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam)
-    {
-        (void)msg;
-        (void)wParam;
-        (void)lParam;
-    }
+    // view handles it later on its own thread, when its queue is pumped.
+    virtual void PostViewMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam);
+    // Handles every message pending in the view's window, oldest first; the number
+    // handled. Runs on the view's own thread.
+    int32_t ProcessMessages();
+    // Handles one message: the notices of the I/O component become a refresh
+    // (IEM_UPDATE), OnProgress (Sender = the view, wParam = percentage) and
+    // OnFinishWork (Sender = the view). A thumbnail view ignores them.
+    virtual void WndProc(const TMsg& Message);
+
+    // Progress and completion of the operations run for the view.
+    TIEProgressEvent OnProgress;
+    TNotifyEvent OnFinishWork;
 
     // Registers procedure to be called with (userObject, view, kind) after every
     // image change (kind 0) and when the view is destroyed (kind 1).
@@ -89,6 +109,10 @@ private:
         void* UserObject;
     };
     std::list<Registration> FCallbacks;
+    // Workers make the handle and read it while the view's thread may do the same.
+    mutable std::mutex FHandleLock;
+    HWND FHandle = 0;
+    bool FParentWindow = false;
     TColor FBackground = 0;
     int32_t FDpiX = 300;
     int32_t FDpiY = 300;

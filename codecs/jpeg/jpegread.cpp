@@ -6,6 +6,7 @@
 
 #include "codecs/jpeg/jpegcodec.h"
 #include "codecs/jpeg/jpegmanagers.h"
+#include "codecs/jpeg/jpegmetadata.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
 #include "io/iepixellimit.h"
@@ -169,12 +170,37 @@ void KeepMarkers(jpeg_decompress_struct& Info, TIOParamsVals& IOParams)
     }
 }
 
+// A parameters-only pass that also parses the EXIF block: its thumbnail, when there is
+// one, is the result. Otherwise the stream is back where it was and the wanted size kept.
+bool ReadEmbeddedThumbnail(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& IOParams,
+                           TIEProgressRecord& Progress, bool RawYCbCr, bool InvertCMYK, bool ApplyICC)
+{
+    if (IOParams.EXIFThumbnail) IOParams.EXIFThumbnail->ReleaseImage(true);
+    IOParams.SetUseEmbeddedThumbnail(0);
+    const int32_t Width = IOParams.Width, Height = IOParams.Height;
+    const Int64 Start = Stream.Position();
+    ReadJPEGStream(Stream, TablesStream, Bitmap, IOParams, Progress, true, RawYCbCr, true, InvertCMYK, ApplyICC, false,
+                   -1, IOParams.NativePixelFormat);
+    Stream.SetPosition(Start);
+    IOParams.SetUseEmbeddedThumbnail(1);
+    if (IOParams.EXIFThumbnail && !IOParams.EXIFThumbnail->IsEmpty()) {
+        Bitmap.Assign(IOParams.EXIFThumbnail.get());
+        return true;
+    }
+    IOParams.Width = IOParams.OriginalWidth = Width;
+    IOParams.Height = IOParams.OriginalHeight = Height;
+    return false;
+}
+
 }  // namespace
 
 int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& IOParams,
-                       TIEProgressRecord& Progress, bool Preview, bool RawYCbCr, bool /*ReadMetadata*/,
-                       bool InvertCMYK, bool /*ApplyICC*/, bool ReadICC, int32_t RowLimit, bool NativePixelFormat)
+                       TIEProgressRecord& Progress, bool Preview, bool RawYCbCr, bool ReadMetadata,
+                       bool InvertCMYK, bool ApplyICC, bool ReadICC, int32_t RowLimit, bool NativePixelFormat)
 {
+    if (IOParams.JPEGUseEmbeddedThumbnail && ReadEmbeddedThumbnail(Stream, TablesStream, Bitmap, IOParams, Progress,
+                                                                   RawYCbCr, InvertCMYK, ApplyICC))
+        return 0;
     IOParams.JPEGWarningCount = 0;
     IOParams.JPEGWarningCode = 0;
     std::atomic<bool>* Abort = Progress.AbortFlag;
@@ -253,6 +279,7 @@ int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap
         Rows = DecodeRows(*S, Bitmap, Progress, Out, InvertCMYK, RowLimit);
         if (Rows < RowLimit) SetAbort(Abort);
     }
+    const int32_t FrameDpiX = IOParams.DpiX, FrameDpiY = IOParams.DpiY;
     KeepMarkers(Info, IOParams);
     if (Started && !Progress.Aborting() && !S->Err.Failed) {
         S->Err.AbortFlag = nullptr;
@@ -264,5 +291,6 @@ int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap
         IOParams.JPEGWarningCode = S->Err.pub.msg_code;
     }
     jpeg_destroy_decompress(&Info);
+    if (ReadMetadata) JPEGReadMetadata(Bitmap, IOParams, FrameDpiX, FrameDpiY, !Preview && Rows > 0);
     return Preview ? 0 : Rows;
 }

@@ -64,36 +64,6 @@ void SetParameters(jpeg_compress_struct& Info, TIOParamsVals& IOParams)
     if (IOParams.JPEGProgressive) jpeg_simple_progression(&Info);
 }
 
-// ICC chunk sequence number of an APP2 "ICC_PROFILE" marker, else -1.
-int32_t ICCSequence(const TIEMarkerList& L, int32_t I)
-{
-    const auto* D = L.GetMarkerData(I);
-    if (L.GetMarkerType(I) != 0xE2 || L.GetMarkerLength(I) <= 13) return -1;
-    return std::memcmp(D, "ICC_PROFILE", 12) == 0 ? D[12] : -1;
-}
-
-// Orders the record's markers by type, ICC chunks by their sequence; the list stays sorted.
-void SortMarkers(TIEMarkerList& L)
-{
-    struct Item {
-        uint8_t Type;
-        int32_t Sequence;
-        std::vector<uint8_t> Data;
-    };
-    std::vector<Item> Items;
-    for (int32_t I = 0; I < L.GetCount(); ++I) {
-        const auto* D = L.GetMarkerData(I);
-        Items.push_back({L.GetMarkerType(I), ICCSequence(L, I),
-                         D ? std::vector<uint8_t>(D, D + L.GetMarkerLength(I)) : std::vector<uint8_t>()});
-    }
-    std::stable_sort(Items.begin(), Items.end(), [](const Item& A, const Item& B) {
-        if (A.Type != B.Type) return A.Type < B.Type;
-        return A.Sequence >= 0 && B.Sequence >= 0 && A.Sequence < B.Sequence;
-    });
-    L.Clear();
-    for (const auto& It : Items) L.AddMarker(It.Type, It.Data.data(), static_cast<uint16_t>(It.Data.size()));
-}
-
 // Runs guarded: owns nothing.
 void WriteMarkers(jpeg_compress_struct& Info, TIOParamsVals& IOParams)
 {
@@ -153,7 +123,7 @@ void WriteJPEGStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& IOParams
             jpeg_start_compress(&Info, TRUE);
         }))
         throw EIEJpegException(S->Err.Message);
-    SortMarkers(IOParams.MarkerList);
+    IOParams.MarkerList.SortMarkers();
     if (!JPEGGuarded(S->Err, [&] { WriteMarkers(Info, IOParams); })) throw EIEJpegException(S->Err.Message);
 
     std::vector<uint8_t> Scratch(CMYK ? static_cast<size_t>(Width) * 4 : 0);

@@ -18,16 +18,16 @@
 
 namespace {
 
-// A view in a parent window whose notices go to a posted-message queue.
+// A view in a parent window: the component posts its notices to the view's own
+// window, and the test pumps that queue as the view's thread would.
 class QueueView : public TestView {
 public:
-    QueueView() : Wnd(AllocateHWnd()) { ParentWindow = true; }
-    ~QueueView() override { DeallocateHWnd(Wnd); }
+    QueueView() { ParentWindow = true; }
     void PostViewMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) override
     {
-        PostMessage(Wnd, msg, wParam, lParam);
+        TIEView::PostViewMessage(msg, wParam, lParam);
     }
-    HWND Wnd;
+    HWND Wnd() { return Handle(); }
 };
 
 bool SameImage(TIEBitmap& a, TIEBitmap& b)
@@ -91,7 +91,7 @@ TEST(Async, ProgressAndFinishArePostedInOrder)
         io.LoadFromFileByExtension(dir.file("a.tst"));
     }  // destroying the component waits for the worker
     std::vector<TMsg> got;
-    for (TMsg m; PeekMessage(m, view.Wnd);) got.push_back(m);
+    for (TMsg m; PeekMessage(m, view.Wnd());) got.push_back(m);
     ASSERT_GE(got.size(), 3u);
     EXPECT_EQ(got.back().message, WM_USER + 7004);
     int32_t last = -1;

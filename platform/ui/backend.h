@@ -1,0 +1,91 @@
+// The window-system backend below the UI layer. Everything above it (controls, focus,
+// paint, timers, hints, menus, modal loops) is shared; a backend only shows top-level
+// surfaces, turns system input into calls of the input router (platform/ui/input.h),
+// keeps the clock and waits for events. The headless backend serves tests and batch
+// runs; a display backend registered with RegisterDisplayBackend is chosen when the
+// DISPLAY variable is set.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gfx/graphics.h"
+#include "platform/gfx/icon.h"
+#include "platform/gfx/region.h"
+
+class TCustomForm;
+
+// One top-level window of the backend, showing a form's surface.
+class TBackendWindow {
+public:
+    virtual ~TBackendWindow() = default;
+    // Screen rectangle of the whole window.
+    virtual void SetBounds(const TRect& R) = 0;
+    virtual void SetVisible(bool Visible) = 0;
+    virtual void SetTitle(const std::string& Title) = 0;
+    // Shows the pixels of Surface inside Dirty (form coordinates).
+    virtual void Present(TBitmap& Surface, const TRect& Dirty) = 0;
+    virtual void SetCursor(HCURSOR Cursor) = 0;
+    // The window's shape; nil: rectangular.
+    virtual void SetRegion(const TRegion* Region) = 0;
+    virtual void Minimize() = 0;
+    virtual void Restore() = 0;
+};
+
+class TUIBackend {
+public:
+    virtual ~TUIBackend() = default;
+    virtual std::unique_ptr<TBackendWindow> CreateWindow(TCustomForm* Form) = 0;
+    // Milliseconds on the backend's clock (the headless clock moves only when told).
+    virtual uint32_t Now() = 0;
+    // Routes pending system input; True when something was routed.
+    virtual bool ProcessEvents() = 0;
+    // Sleeps until system input or a posted message arrives, at most TimeoutMs.
+    virtual void WaitForEvents(uint32_t TimeoutMs) = 0;
+    virtual TSize ScreenSize() = 0;
+    // No person can answer: modal loops that run out of work end with their cancel answer.
+    virtual bool IsHeadless() const = 0;
+    // Clipboard text of other programs and our own offer to them (display backends).
+    virtual void ClipboardChanged() {}
+};
+
+// The backend in use, chosen on first use.
+TUIBackend& UIBackend();
+// Replaces the backend (forms already shown keep their windows).
+void SetUIBackend(std::unique_ptr<TUIBackend> Backend);
+// A factory for the display backend, used when DISPLAY is set.
+void RegisterDisplayBackend(std::function<std::unique_ptr<TUIBackend>()> Factory);
+
+// The headless backend: forms are surfaces only, the clock is advanced by the caller,
+// input comes from the input router's calls.
+class THeadlessBackend : public TUIBackend {
+public:
+    std::unique_ptr<TBackendWindow> CreateWindow(TCustomForm* Form) override;
+    uint32_t Now() override { return FNow; }
+    bool ProcessEvents() override { return false; }
+    void WaitForEvents(uint32_t TimeoutMs) override;
+    TSize ScreenSize() override { return FScreen; }
+    bool IsHeadless() const override { return true; }
+
+    // Moves the clock on by Milliseconds, firing every timer that comes due on the way
+    // at its own time, and processes the messages that result.
+    void AdvanceClock(uint32_t Milliseconds);
+    void SetScreenSize(TSize Size) { FScreen = Size; }
+
+    // Called when a modal loop (form, message box, popup menu) has nothing left to do,
+    // with the modal form; it may click, type or set ModalResult. A loop still waiting
+    // afterwards ends with its cancel answer.
+    std::function<void(TCustomForm* Form)> OnModalIdle;
+
+    // Counts Present calls (what the window would have shown).
+    uint32_t PresentCount = 0;
+
+private:
+    uint32_t FNow = 0;
+    TSize FScreen{1280, 1024};
+};
+
+// The headless backend when it is the one in use, else nil.
+THeadlessBackend* HeadlessBackend();
