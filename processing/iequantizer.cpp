@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 #include "core/iebitmap.h"
 #include "processing/iequantizervarsplit.h"
@@ -99,12 +100,7 @@ struct TNeuQuantState {
         int32_t radius = (N / 8) * 64;
         int32_t rad = radius > 127 ? radius >> 6 : 0;
         SetRadPower(rad, alpha);
-        int64_t step = 503;
-        for (int64_t prime : {499, 491, 487})
-            if (length % prime != 0) {
-                step = prime;
-                break;
-            }
+        const int64_t step = NeuQuantSampleStep(pixels, delta);
         int64_t p = 0;
         for (int64_t i = 0; i < samples;) {
             const auto* px = static_cast<const uint8_t*>(image->GetScanline(static_cast<int32_t>(p / width))) +
@@ -184,6 +180,19 @@ struct TNeuQuantState {
         return best;
     }
 };
+
+int64_t NeuQuantSampleStep(int64_t pixels, int64_t delta) {
+    int64_t step = 503;
+    for (int64_t prime : {499, 491, 487})
+        if ((pixels * 3) % prime != 0) {
+            step = prime;
+            break;
+        }
+    if (pixels / step <= delta) return step;
+    step = static_cast<int64_t>(static_cast<double>(pixels) * 0.6180339887498949);
+    while (std::gcd(step, pixels) != 1) ++step;
+    return step;
+}
 
 int32_t NeuQuantSampleFactor(int64_t pixels, int32_t quality) {
     if (quality >= 0 && quality <= 100) return 1 + static_cast<int32_t>((100 - quality) / 100.0 * 29);

@@ -50,3 +50,11 @@ private:
 // The NeuQuant sampling factor: 1 below 2000 pixels, else (pixels - 2000) x 13 / 148000 + 2
 // rounded, within 1..30; a quality q in 0..100 gives 1 + Trunc((100 - q) / 100 x 29).
 int32_t NeuQuantSampleFactor(int64_t pixels, int32_t quality);
+
+// The stride (in pixels) of NeuQuant's walk through an image of `pixels` pixels whose
+// learning phases last `delta` samples: the first of the primes 499, 491, 487 that does
+// not divide the byte length, else 503. When one pass at that stride would outlast a
+// phase (large images), each phase would train on one band of rows only and the network
+// would forget the rest: a stride of about 0.618 of the image, sharing no factor with it,
+// spreads every phase over the whole picture instead.
+int64_t NeuQuantSampleStep(int64_t pixels, int64_t delta);

@@ -180,6 +180,28 @@ TEST_F(Quantizer, NeuQuantSamplingFactor) {
     for (const Case& c : cases) EXPECT_EQ(NeuQuantSampleFactor(c.pixels, c.quality), c.factor) << c.pixels << " " << c.quality;
 }
 
+// Small images keep the prime stride; on large ones every learning phase (delta samples)
+// must visit the whole picture, not one band of rows, or the network forgets the rest.
+TEST_F(Quantizer, NeuQuantSamplesEveryPhaseAcrossTheImage) {
+    EXPECT_EQ(NeuQuantSampleStep(320 * 200, 213), 499);
+    EXPECT_EQ(NeuQuantSampleStep(499 * 10, 100), 491);  // 499 divides the byte length
+    struct Case {
+        int64_t width, height;
+    } cases[] = {{6000, 4000}, {1500, 1000}, {4096, 4096}};
+    for (const Case& c : cases) {
+        const int64_t pixels = c.width * c.height;
+        const int64_t delta = pixels / 30 / 100;  // factor 30: samples / 100
+        const int64_t step = NeuQuantSampleStep(pixels, delta);
+        int64_t bands[10] = {};
+        int64_t p = 0;
+        for (int64_t i = 0; i < delta; ++i, p = (p + step) % pixels) ++bands[(p / c.width) * 10 / c.height];
+        for (int64_t n : bands) {
+            EXPECT_GT(n, delta / 20) << c.width << "x" << c.height;
+            EXPECT_LT(n, delta / 5) << c.width << "x" << c.height;
+        }
+    }
+}
+
 TEST_F(Quantizer, GreyImagesGetARamp) {
     TIEBitmap grey(4, 4, ie8g);
     grey.Fill(0);
