@@ -16,13 +16,10 @@ struct Decoded {
     std::vector<uint8_t> rgb;  // top row first
 };
 
-// ImageMagick's own decoding of a file, as plain RGB.
-Decoded ReadWithImageMagick(const testsupport::TempDir& dir, const std::string& file) {
+// Plain RGB from a binary PPM file.
+Decoded ReadPPM(const std::string& file) {
     Decoded d;
-    const auto run = testsupport::RunTool("/usr/bin/convert " + testsupport::ShellQuote(file) + " -depth 8 " +
-                                          testsupport::ShellQuote("ppm:" + dir.file("ref.ppm")));
-    if (run.exitCode != 0) return d;
-    const auto bytes = testsupport::ReadFileBytes(dir.file("ref.ppm"));
+    const auto bytes = testsupport::ReadFileBytes(file);
     size_t pos = 2;
     int32_t fields[3] = {};
     for (int32_t& f : fields) {
@@ -32,7 +29,7 @@ Decoded ReadWithImageMagick(const testsupport::TempDir& dir, const std::string& 
     ++pos;
     d.w = fields[0];
     d.h = fields[1];
-    d.rgb.assign(bytes.begin() + std::ptrdiff_t(pos), bytes.end());
+    if (pos <= bytes.size()) d.rgb.assign(bytes.begin() + std::ptrdiff_t(pos), bytes.end());
     return d;
 }
 
@@ -40,30 +37,41 @@ Decoded ReadWithImageMagick(const testsupport::TempDir& dir, const std::string& 
 
 TEST(PackedDIB, ImageMagickBitmapsOfEveryDepth) {
     REQUIRE_TOOL("convert");
+    REQUIRE_TOOL("mogrify");
     testsupport::TempDir dir;
     struct Case {
+        const char* name;
         const char* options;
         int32_t bitCount, destBits;
     } cases[] = {
-        {"-type TrueColor", 24, 24},
-        {"-colors 200 -type Palette -compress None", 8, 24},
-        {"-colors 12 -type Palette -depth 4", 4, 24},
-        {"-monochrome -type Bilevel", 1, 1},
+        {"c24", "-type TrueColor", 24, 24},
+        {"c8", "-colors 200 -type Palette -compress None", 8, 24},
+        {"c4", "-colors 12 -type Palette -depth 4", 4, 24},
+        {"c1", "-monochrome -type Bilevel", 1, 1},
     };
+    // One run writes every bitmap, a second one ImageMagick's own decoding of each.
+    std::string make = "/usr/bin/convert -seed 7 -size 13x9 plasma:fractal";
+    for (const Case& c : cases)
+        make += std::string(" \\( +clone ") + c.options + " -write " +
+                testsupport::ShellQuote(std::string("BMP3:") + dir.file(std::string(c.name) + ".bmp")) + " +delete \\)";
+    make += " null:";
+    const auto made = testsupport::RunTool(make);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    std::string decode = "/usr/bin/mogrify -format ppm -depth 8";
+    for (const Case& c : cases) decode += " " + testsupport::ShellQuote(dir.file(std::string(c.name) + ".bmp"));
+    const auto decoded = testsupport::RunTool(decode);
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.output;
     for (const Case& c : cases) {
-        const std::string bmp = dir.file("in.bmp");
-        const auto made = testsupport::RunTool("/usr/bin/convert -seed 7 -size 13x9 plasma:fractal " +
-                                               std::string(c.options) + " " + testsupport::ShellQuote("BMP3:" + bmp));
-        ASSERT_EQ(made.exitCode, 0) << made.output;
-        const auto file = testsupport::ReadFileBytes(bmp);
+        const auto file = testsupport::ReadFileBytes(dir.file(std::string(c.name) + ".bmp"));
         ASSERT_GT(file.size(), 14u);
         const std::vector<uint8_t> packed(file.begin() + 14, file.end());
         TIEDibbitmap dest;
         ASSERT_EQ(PackedDIBToDibbitmap(packed.data(), packed.size(), &dest), c.bitCount) << c.options;
         ASSERT_EQ(dest.GetBitCount(), c.destBits);
-        const Decoded ref = ReadWithImageMagick(dir, bmp);
+        const Decoded ref = ReadPPM(dir.file(std::string(c.name) + ".ppm"));
         ASSERT_EQ(ref.w, 13);
         ASSERT_EQ(ref.h, 9);
+        ASSERT_EQ(ref.rgb.size(), 13u * 9u * 3u);
         ASSERT_EQ(dest.GetWidth(), 13);
         ASSERT_EQ(dest.GetHeight(), 9);
         for (int32_t y = 0; y < 9; ++y) {
