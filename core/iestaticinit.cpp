@@ -14,6 +14,7 @@
 #include "io/iefileformats.h"
 #include "io/ioparams.h"
 #include "platform/rtl/threads.h"
+#include "processing/ieconvolve.h"
 #include "processing/iepixelhelpers.h"
 #include "processing/iepixformathelpers.h"
 #include "processing/iequantizer.h"
@@ -94,9 +95,13 @@ void FinalizeImageIOUnit()
     FreeFileFormatTable();
 }
 
-// 7. Processing: the predefined filters and the clipboard format are not built yet.
-void PixaProcStartup() { BuildMonoExpandTable(); }
-void PixaProcShutdown() {}
+// 7. Processing: the clipboard format is not built yet.
+void PixaProcStartup()
+{
+    BuildMonoExpandTable();
+    BuildPredefinedFilters();
+}
+void PixaProcShutdown() { FreePredefinedFilters(); }
 
 // 8. The single-image view's globals: of them only the default image resolution exists.
 void InitPixaViewUnit()

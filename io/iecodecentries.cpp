@@ -31,6 +31,9 @@ void ReadPNG(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgr
 {
     // The PNG reader fills the container's alpha channel itself.
     ReadPNGStream(stream, bitmap, params, progress, preview);
+    // The alpha channel's own flag must say whether it holds anything but 255, or the
+    // writers drop the transparency.
+    if (!preview && bitmap.HasAlphaBitmap()) bitmap.GetAlphaBitmap()->UpdateAlphaFull();
     // Rows the reader never reached must not show what the storage held before.
     if (!preview && progress.Aborting() && !bitmap.IsEmpty()) {
         const int32_t from = progress.Counter < 0 ? 0 : progress.Counter;
@@ -44,7 +47,7 @@ void WritePNG(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProg
     std::unique_ptr<TIEMask> alpha;
     if (bitmap.HasAlphaBitmap()) {
         alpha = std::make_unique<TIEMask>();
-        bitmap.CopyToTIEMask(alpha.get());
+        bitmap.GetAlphaBitmap()->CopyToTIEMask(alpha.get());
     }
     WritePNGStream(stream, bitmap, params, progress, alpha.get());
 }

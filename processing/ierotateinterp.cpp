@@ -27,6 +27,12 @@ struct TFramed {
         if (x < 0 || y < 0 || x >= w || y >= h) return bg;
         return rows[y] + size_t(x) * C;
     }
+    // True when the taps ix + from .. ix + to and iy + from .. iy + to all lie inside the
+    // picture, so that rows can be read without checks.
+    bool Inside(int32_t ix, int32_t iy, int32_t from, int32_t to) const {
+        return ix + from >= kMargin && iy + from >= kMargin && ix + to < w + kMargin && iy + to < h + kMargin;
+    }
+    const uint8_t* Row(int32_t ix, int32_t iy) const { return rows[iy - kMargin] + size_t(ix - kMargin) * C; }
 };
 
 // Weights of the cubic kernel at the four taps -1, 0, 1, 2 for the fraction t.
@@ -37,34 +43,47 @@ void CubicWeights(double t, double w[4]) {
     w[3] = -t * t * (1 - t);
 }
 
+// The coordinates are small and finite here: plain casts truncate toward zero.
 template <int C>
 void Bilinear(const TFramed<C>& p, double sx, double sy, uint8_t* out) {
-    const int32_t ix = int32_t(Trunc(sx)), iy = int32_t(Trunc(sy));
+    const int32_t ix = int32_t(sx), iy = int32_t(sy);
     const double fx = sx - std::floor(sx), fy = sy - std::floor(sy);
-    const uint8_t *p00 = p.At(ix, iy), *p10 = p.At(ix + 1, iy), *p01 = p.At(ix, iy + 1), *p11 = p.At(ix + 1, iy + 1);
+    const uint8_t *p00, *p10, *p01, *p11;
+    if (sx >= 0 && sy >= 0 && p.Inside(ix, iy, 0, 1)) {
+        p00 = p.Row(ix, iy);
+        p10 = p00 + C;
+        p01 = p.Row(ix, iy + 1);
+        p11 = p01 + C;
+    } else {
+        p00 = p.At(ix, iy), p10 = p.At(ix + 1, iy), p01 = p.At(ix, iy + 1), p11 = p.At(ix + 1, iy + 1);
+    }
     for (int c = 0; c < C; ++c) {
         const double top = p00[c] + (p10[c] - p00[c]) * fx;
         const double bottom = p01[c] + (p11[c] - p01[c]) * fx;
-        out[c] = uint8_t(std::clamp<int64_t>(Trunc(top + (bottom - top) * fy), 0, 255));
+        out[c] = uint8_t(std::clamp(int32_t(top + (bottom - top) * fy), 0, 255));
     }
 }
 
 template <int C>
 void Bicubic(const TFramed<C>& p, double sx, double sy, uint8_t* out) {
-    const int32_t ix = int32_t(Trunc(sx)), iy = int32_t(Trunc(sy));
+    const int32_t ix = int32_t(sx), iy = int32_t(sy);
     double wx[4], wy[4];
     CubicWeights(sx - ix, wx);
     CubicWeights(sy - iy, wy);
     double sum[C] = {};
-    for (int j = 0; j < 4; ++j)
+    const bool inside = p.Inside(ix, iy, -1, 2);
+    for (int j = 0; j < 4; ++j) {
+        double line[C] = {};
+        const uint8_t* s = inside ? p.Row(ix - 1, iy + j - 1) : nullptr;
         for (int i = 0; i < 4; ++i) {
-            const uint8_t* s = p.At(ix + i - 1, iy + j - 1);
-            const double weight = wy[j] * wx[i];
-            for (int c = 0; c < C; ++c) sum[c] += weight * s[c];
+            const uint8_t* t = inside ? s + i * C : p.At(ix + i - 1, iy + j - 1);
+            for (int c = 0; c < C; ++c) line[c] += wx[i] * t[c];
         }
+        for (int c = 0; c < C; ++c) sum[c] += wy[j] * line[c];
+    }
     // Rounded, not truncated: the weights add up to 1 only within the floating-point
     // error, so truncation would turn a flat area (the background too) one level darker.
-    for (int c = 0; c < C; ++c) out[c] = uint8_t(std::min<int64_t>(std::llabs(Round(sum[c])), 255));
+    for (int c = 0; c < C; ++c) out[c] = uint8_t(std::min(std::fabs(std::nearbyint(sum[c])), 255.0));
 }
 
 template <int C>
@@ -98,7 +117,7 @@ void Interpolate(TIEBitmap* Bitmap, const uint8_t* bg, int32_t Mode, const TIEPr
             if (OnProgress) OnProgress(Sender, int32_t(Trunc((y + kMargin) * 100.0 / h2)));
         }
     }
-    Bitmap->AssignImage(&turned);
+    TakeRotated(Bitmap, &turned);
 }
 
 bool ValidMode(int32_t Mode) { return Mode == 1 || Mode == 2; }

@@ -91,7 +91,7 @@ void RotatePlain(TIEBitmap* Bitmap, double Background, const TIEProgressEvent& O
         [&](TIEBitmap* b) {
             TIEBitmap rotated;
             RotateToBitmap(b, &rotated, Background, OnProgress, Sender, Angle);
-            if (!rotated.IsEmpty()) b->AssignImage(&rotated);
+            if (!rotated.IsEmpty()) TakeRotated(b, &rotated);
         },
         [&](TIEBitmap* alpha) { RotatePlain(alpha, 0, nullptr, nullptr, Angle); });
 }

@@ -45,3 +45,20 @@ void TurnWithAlpha(TIEBitmap* bitmap, TTurn turn, TTurnAlpha turnAlpha) {
     alpha->UpdateAlphaFull();
     bitmap->AttachAlphaBitmap(std::move(alpha));
 }
+
+// Bitmap takes result's pixels (and palette): the storage is handed over when both lie
+// in memory blocks of their own, which saves copying large pictures; otherwise (a file
+// or a framework bitmap behind Bitmap) they are copied.
+inline void TakeRotated(TIEBitmap* bitmap, TIEBitmap* result) {
+    if (bitmap->Location != ieMemory || bitmap->MemoryNotOwned || result->Location != ieMemory) {
+        bitmap->AssignImage(result);
+        return;
+    }
+    const bool isAlpha = bitmap->IsAlphaBitmap;
+    const int64_t threshold = bitmap->MemoryThreshold;
+    std::unique_ptr<TIEBitmap> alpha = bitmap->AttachAlphaBitmap(nullptr);
+    result->MoveStorageTo(bitmap);
+    bitmap->IsAlphaBitmap = isAlpha;
+    bitmap->MemoryThreshold = threshold;
+    bitmap->AttachAlphaBitmap(std::move(alpha));
+}

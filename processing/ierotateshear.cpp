@@ -1,9 +1,10 @@
 // Rotation by three shears with linear antialiasing, on 24-bit and 8-bit images: quarter
 // turns first bring the rest of the angle into -45..45 degrees.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
-#include <vector>
 
 #include "core/iebitmap.h"
 #include "platform/rtl/sysutils.h"
@@ -15,10 +16,14 @@ namespace {
 // Weighted mix of two samples, weight K of 4096 for prev (K may be negative: the skew's
 // fraction lies in -0.5..0.5), rounded to the nearest value.
 inline uint8_t Mix(int32_t prev, int32_t cur, int32_t K) {
-    const int32_t v = prev * K + cur * (4096 - K) + 2048;
-    // floor division: the numerator can be negative when K is
-    return ClampByte(v >= 0 ? v / 4096 : -((-v + 4095) / 4096));
+    // The shift floors (the numerator can be negative when K is).
+    const int32_t v = (prev * K + cur * (4096 - K) + 2048) >> 12;
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
+
+// Columns of the second shear handled together, so that each row of the buffers is
+// visited once per block instead of once per column.
+constexpr int32_t kColumnBlock = 32;
 
 template <int C>
 struct TShear {
@@ -74,28 +79,55 @@ struct TShear {
         const double factor = 100.0 / (H + W1 + H2);
         const ptrdiff_t row1 = ptrdiff_t(W1) * C;
 
-        std::vector<uint8_t> b1(size_t(row1) * size_t(H));
+        // Every byte of both buffers is written before it is read: no need to clear them.
+        auto b1 = std::make_unique_for_overwrite<uint8_t[]>(size_t(row1) * size_t(H));
         for (int32_t y = 0; y < H; ++y) {
             const double skew = (q > 0 ? y : H - y) * th;
             const int32_t n = int32_t(Round(skew));
             const int32_t K = int32_t(Trunc((skew - n) * 4096));
-            uint8_t* line = b1.data() + y * row1;
+            uint8_t* line = b1.get() + y * row1;
             FillLine(line, C, W1);
             Line(line, C, W1, static_cast<const uint8_t*>(work->GetScanline(y)), C, W, n, K);
             Report(y * factor);
         }
 
-        std::vector<uint8_t> b2(size_t(row1) * size_t(H2));
-        for (int32_t x = 0; x < W1; ++x) {
-            const double skew = (q > 0 ? W1 - x : x) * sa;
-            const int32_t n = int32_t(Round(skew));
-            const int32_t K = int32_t(Round((skew - n) * 4096));
-            uint8_t* column = b2.data() + ptrdiff_t(x) * C;
-            FillLine(column, row1, H2);
-            Line(column, row1, H2, b1.data() + ptrdiff_t(x) * C, row1, H, n - dy, K);
-            Report((H + x) * factor);
+        auto b2 = std::make_unique_for_overwrite<uint8_t[]>(size_t(row1) * size_t(H2));
+        for (int32_t y = 0; y < H2; ++y) FillLine(b2.get() + y * row1, C, W1);
+        for (int32_t x0 = 0; x0 < W1; x0 += kColumnBlock) {
+            const int32_t count = std::min(kColumnBlock, W1 - x0);
+            int32_t offset[kColumnBlock], K[kColumnBlock];
+            const uint8_t* prev[kColumnBlock];
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t x = x0 + i;
+                const double skew = (q > 0 ? W1 - x : x) * sa;
+                const int32_t n = int32_t(Round(skew));
+                K[i] = int32_t(Round((skew - n) * 4096));
+                offset[i] = n - dy;
+                prev[i] = Bg;
+            }
+            for (int32_t y = 0; y < H; ++y) {
+                const uint8_t* in = b1.get() + y * row1 + ptrdiff_t(x0) * C;
+                for (int32_t i = 0; i < count; ++i) {
+                    const uint8_t* cur = in + i * C;
+                    const int32_t p = y + offset[i];
+                    if (p >= 0 && p < H2) {
+                        uint8_t* out = b2.get() + p * row1 + ptrdiff_t(x0 + i) * C;
+                        if (Antialias)
+                            MixPixel(out, prev[i], cur, K[i]);
+                        else
+                            std::memcpy(out, cur, C);
+                    }
+                    prev[i] = cur;
+                }
+            }
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t p = offset[i] + H;
+                if (Antialias && K[i] > 0 && H > 0 && p >= 0 && p < H2)
+                    MixPixel(b2.get() + p * row1 + ptrdiff_t(x0 + i) * C, prev[i], Bg, K[i]);
+            }
+            Report((H + x0 + count - 1) * factor);
         }
-        b1 = {};
+        b1.reset();
 
         if (!result->Allocate(W3, H2, work->GetPixelFormat())) return;
         if (work->GetPixelFormat() == ie8p) work->CopyPaletteTo(result);
@@ -105,7 +137,7 @@ struct TShear {
             const int32_t K = int32_t(Round((skew - n) * 4096));
             auto* line = static_cast<uint8_t*>(result->GetScanline(y));
             FillLine(line, C, W3);
-            Line(line, C, W3, b2.data() + y * row1, C, W1, n - dx, K);
+            Line(line, C, W3, b2.get() + y * row1, C, W1, n - dx, K);
             Report((H + W1 + y) * factor);
         }
     }
@@ -116,26 +148,29 @@ template <int C>
 void ShearRotate(TIEBitmap* Bitmap, bool Antialias, const uint8_t* bg, const TIEProgressEvent& OnProgress,
                  TObject* Sender, double Angle) {
     double c = double(Trunc(Angle * 1000) % 360000) / 1000;
+    // Quarter turns first; a picture that needs none is sheared straight from Bitmap.
     TIEBitmap work;
-    if (c >= -45 && c <= 45) work.AssignImage(Bitmap);
+    TIEBitmap* source = Bitmap;
     while (c > 45) {
         Rotate90CCW24(Bitmap, &work);
+        source = &work;
         c -= 90;
         if (c > 45) Bitmap->AssignImage(&work);
     }
     while (c < -45) {
         Rotate90CW24(Bitmap, &work);
+        source = &work;
         c += 90;
         if (c < -45) Bitmap->AssignImage(&work);
     }
     if (c == 0) {
-        Bitmap->AssignImage(&work);
+        if (source == &work) TakeRotated(Bitmap, &work);
         return;
     }
     TIEBitmap result;
     const TShear<C> shear{Antialias, bg, OnProgress, Sender};
-    shear.Run(&work, &result, c * std::numbers::pi / 180);
-    if (!result.IsEmpty()) Bitmap->AssignImage(&result);
+    shear.Run(source, &result, c * std::numbers::pi / 180);
+    if (!result.IsEmpty()) TakeRotated(Bitmap, &result);
 }
 
 bool Is8Bit(TIEBitmap* b) { return b->GetPixelFormat() == ie8g || b->GetPixelFormat() == ie8p; }

@@ -15,6 +15,7 @@
 #include "platform/gfx/color.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/types.h"
+#include "processing/ieconvolve.h"
 #include "processing/ieresamplefilters.h"
 
 class TIEMask;
@@ -144,6 +145,21 @@ public:
     void CropRect(const TRect& Rect);
     // To the bounds of the pixels whose alpha is not 0, without an undo entry.
     void CropTransparent();
+
+    // ---- convolution, blur and shadows (processing/pixaprocfilters.cpp)
+    // 3 by 3 convolution of the selected pixels: of an ie8g image, or of each channel of
+    // an ie24RGB image.
+    void Convolve(const FilterKernel3x3& kernel);
+    // Convolve with PredefinedFilters' kernel `index`; nothing for an index outside 0..8.
+    void ApplyPredefinedFilter(int32_t index);
+    // Gaussian blur of the selected pixels of an ie8g or ie24RGB image.
+    void GaussianBlur(double sigma);
+    // A soft shadow of the whole image through its alpha channel (see AddSoftShadow in
+    // processing/ieshadows.h); the colour is a TColor.
+    void AddSoftShadow(double radius, int32_t offsetX, int32_t offsetY, bool enlarge, TColor shadowColor,
+                       int32_t intensity);
+    // Transparent rounded corners of the whole image.
+    void RoundImageCorners(int32_t radiusX, int32_t radiusY);
 
     // ---- colour reduction (processing/pixaproccolorreduce.cpp)
     // Below 3 colours black and white (threshold at the average grey, or ordered dither),

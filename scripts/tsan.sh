@@ -12,4 +12,4 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -
 cmake --build "$build" -j "$jobs" --target test_io
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 "$build"/tests/test_io \
-    --gtest_filter='IOThread.*:ViewMessages.*:Async.*:PostedMessages.*:PixaIO.*Worker*:PixaIO.Asynchronous*'
+    --gtest_filter='IOThread*:ViewMessages.*:Async.*:PostedMessages.*:PixaIO.*Worker*:PixaIO.Asynchronous*'

@@ -20,7 +20,7 @@ void TIEView::HandleNeeded()
     if (HandleAllocated()) return;
     TThread::Synchronize([this] {
         std::lock_guard<std::mutex> lock(FHandleLock);
-        if (!FHandle) FHandle = AllocateHWnd();
+        if (!FHandle) FHandle = AllocateHWnd([this](TMessage& m) { WndProc(m); });
     });
 }
 
@@ -41,18 +41,21 @@ int32_t TIEView::ProcessMessages()
     if (!HandleAllocated()) return 0;
     const HWND wnd = Handle();
     int32_t handled = 0;
-    for (TMsg m; PeekMessage(m, wnd, true); ++handled) WndProc(m);
+    for (TMsg m; PeekMessage(m, wnd, true); ++handled) {
+        TMessage message{m.message, m.wParam, m.lParam, 0};
+        WndProc(message);
+    }
     return handled;
 }
 
-void TIEView::WndProc(const TMsg& Message)
+void TIEView::WndProc(TMessage& Message)
 {
-    switch (Message.message) {
+    switch (Message.Msg) {
     case IEM_UPDATE:
         RefreshView();
         break;
     case IEM_PROGRESS:
-        if (OnProgress) OnProgress(this, static_cast<int32_t>(Message.wParam));
+        if (OnProgress) OnProgress(this, static_cast<int32_t>(Message.WParam));
         break;
     case IEM_FINISHWORK:
         if (OnFinishWork) OnFinishWork(this);

@@ -75,20 +75,22 @@ public:
     void SetParentWindow(bool value) { FParentWindow = value; }
 
     // The view's window handle, made on first need. HandleNeeded makes it on the main
-    // thread (through TThread::Synchronize) when called from another thread.
+    // thread (through TThread::Synchronize) when called from another thread. Messages
+    // posted to it reach WndProc through the application's loop, or through
+    // ProcessMessages where no loop runs.
     HWND Handle();
     bool HandleAllocated() const;
     void HandleNeeded();
     // Posts a message to the view's window (its handle made first when missing); the
-    // view handles it later on its own thread, when its queue is pumped.
+    // view handles it later on its own thread.
     virtual void PostViewMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam);
     // Handles every message pending in the view's window, oldest first; the number
     // handled. Runs on the view's own thread.
     int32_t ProcessMessages();
     // Handles one message: the notices of the I/O component become a refresh
-    // (IEM_UPDATE), OnProgress (Sender = the view, wParam = percentage) and
+    // (IEM_UPDATE), OnProgress (Sender = the view, WParam = percentage) and
     // OnFinishWork (Sender = the view). A thumbnail view ignores them.
-    virtual void WndProc(const TMsg& Message);
+    virtual void WndProc(TMessage& Message);
 
     // Progress and completion of the operations run for the view.
     TIEProgressEvent OnProgress;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/ui/forms.h"
+#include "platform/ui/input.h"
 #include "platform/ui/timers.h"
 
 namespace {
@@ -417,6 +418,15 @@ void TCustomForm::CMDialogKey(TMessage& Message)
     TWinControl::Dispatch(Message);
 }
 
+void TCustomForm::WndProc(TMessage& Message)
+{
+    if (FMoving && Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) {
+        Dispatch(Message);
+        return;
+    }
+    TWinControl::WndProc(Message);
+}
+
 void TCustomForm::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
@@ -435,9 +445,58 @@ void TCustomForm::Dispatch(TMessage& Message)
         return;
     case WM_NCCALCSIZE:
         return;  // the window manager draws the frame outside the form's surface
+    case WM_SYSCOMMAND:
+        switch (Message.WParam & 0xFFF0) {
+        case SC_MOVE: MoveByMouse(); return;
+        case SC_MINIMIZE: SetWindowState(wsMinimized); return;
+        case SC_MAXIMIZE: SetWindowState(wsMaximized); return;
+        case SC_RESTORE: SetWindowState(wsNormal); return;
+        case SC_CLOSE: Close(); return;
+        default: return;
+        }
+    case WM_MOUSEMOVE:
+        if (FMoving) {
+            const TPoint p = Mouse->CursorPos();
+            SetBounds(FMoveOrigin.X + p.X - FMoveStart.X, FMoveOrigin.Y + p.Y - FMoveStart.Y, Width(), Height());
+            return;
+        }
+        break;
+    case WM_LBUTTONUP:
+        if (FMoving) {
+            FMoving = false;
+            return;
+        }
+        break;
     default:
-        TWinControl::Dispatch(Message);
+        break;
     }
+    TWinControl::Dispatch(Message);
+}
+
+void TCustomForm::MoveByMouse()
+{
+    // The window follows the pointer until the left button is released.
+    if (FMoving || GetKeyState(VK_LBUTTON) >= 0) return;
+    FMoving = true;
+    FMoveStart = Mouse->CursorPos();
+    FMoveOrigin = Point(Left(), Top());
+    Mouse->SetCapture(nullptr);
+    TWinControl* previousGrab = InputGrab();
+    SetInputGrab(this);
+    while (FMoving && GetKeyState(VK_LBUTTON) < 0 && !Application->Terminated()) {
+        if (Application->ProcessMessage()) continue;
+        Application->Idle();
+        if (!FMoving) break;
+        if (UIBackend().IsHeadless()) {
+            if (THeadlessBackend* headless = HeadlessBackend(); headless != nullptr && headless->OnModalIdle)
+                headless->OnModalIdle(this);
+            if (!PostedMessagePending()) break;
+        } else {
+            UIBackend().WaitForEvents(50);
+        }
+    }
+    FMoving = false;
+    SetInputGrab(previousGrab);
 }
 
 const TPropTable& TCustomForm::PublishedProperties() const

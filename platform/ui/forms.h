@@ -93,6 +93,8 @@ public:
 
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
     void SetVisible(bool Value) override;
+    // While the form follows the pointer (a move by mouse), its mouse messages stay its own.
+    void WndProc(TMessage& Message) override;
     void Dispatch(TMessage& Message) override;
     const TPropTable& PublishedProperties() const override;
 
@@ -128,6 +130,9 @@ private:
     void CMDialogKey(TMessage& Message);
     void SetWindowFocus();
     void RunModalLoop();
+    void MoveByMouse();
+    bool FMoving = false;
+    TPoint FMoveStart, FMoveOrigin;
 
     TBitmap FSurface;
     std::unique_ptr<TBackendWindow> FWindow;

@@ -4,6 +4,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/timers.h"
+#include "platform/ui/windc.h"
 
 namespace {
 TRect Offset(TRect r, Integer dx, Integer dy)
@@ -158,6 +159,7 @@ void TWinControl::CreateWnd()
         FParams.ExStyle |= WS_EX_CLIENTEDGE;
     }
     FHandle = AllocateHWnd([this](TMessage& m) { WindowProc(m); });
+    AddControlHandle(FHandle, this);
     Perform(WM_CREATE, 0, 0);
 }
 
@@ -165,6 +167,7 @@ void TWinControl::DestroyWnd()
 {
     Perform(WM_DESTROY, 0, 0);
     KillTimers(FHandle);
+    RemoveControlHandle(FHandle);
     DeallocateHWnd(FHandle);
     FHandle = 0;
 }
@@ -209,11 +212,16 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
     const bool resized = std::max(AWidth, 0) != FWidth || std::max(AHeight, 0) != FHeight;
     const bool moved = ALeft != FLeft || ATop != FTop;
     if (!resized && !moved) return;
+    TWindowPos pos{FHandle, ALeft, ATop, std::max(AWidth, 0), std::max(AHeight, 0),
+                   SWP_NOZORDER | SWP_NOACTIVATE | (moved ? 0u : SWP_NOMOVE) | (resized ? 0u : SWP_NOSIZE)};
+    Perform(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     if (resized) {
         InvalidateRect(nullptr, true);
         InvalidateFrame();
     }
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    pos = TWindowPos{FHandle, FLeft, FTop, FWidth, FHeight, pos.flags};
+    Perform(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     if (resized) {
         InvalidateRect(nullptr, true);
         InvalidateFrame();
@@ -769,11 +777,15 @@ void TWinControl::Dispatch(TMessage& Message)
         if (!Enabled() && FParent != nullptr) RemoveFocus(false);
         Invalidate();
         return;
-    case CM_VISIBLECHANGED:
+    case CM_VISIBLECHANGED: {
         if (!Visible() && FParent != nullptr) RemoveFocus(false);
         InvalidateFrame();
         InvalidateRect(nullptr, true);
+        TWindowPos pos{FHandle, FLeft, FTop, FWidth, FHeight,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (Visible() ? SWP_SHOWWINDOW : SWP_HIDEWINDOW)};
+        Perform(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
         return;
+    }
     default:
         TControl::Dispatch(Message);
     }

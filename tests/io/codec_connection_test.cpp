@@ -143,3 +143,82 @@ TEST(CodecConnection, JpegStreamHeaderIsWrittenOnRequestAndAlwaysRecognised)
     EXPECT_FALSE(reader.Aborting);
     EXPECT_LE(MaxDifference(*reader.Bitmap(), kW, kH, color), 12);
 }
+
+TEST(CodecConnection, FileNameDuringTheFinishNoticeAndConversionBeforeSaving)
+{
+    testsupport::TempDir dir;
+    // The JPEG and PNG file loads name the file before their finish notice; the BMP file
+    // load finishes inside its stream load and names the file afterwards.
+    for (const auto& [ext, namedDuringFinish] :
+         {std::pair<std::string, bool>{"jpg", true}, {"png", true}, {"bmp", false}}) {
+        SCOPED_TRACE(ext);
+        const std::string file = dir.file("n." + ext);
+        TPixaIO writer;
+        auto source = pdftest::MakeRGB(6, 4, Smooth(1));
+        writer.Bitmap()->Assign(source.get());
+        writer.SaveToFileByExtension(file);
+        TPixaIO io;
+        std::string seen = "unset";
+        io.OnFinishWork = [&](TObject*) { seen = io.Params().FileName; };
+        io.LoadFromFileByExtension(file);
+        EXPECT_EQ(seen, namedDuringFinish ? file : std::string());
+        EXPECT_EQ(io.Params().FileName, file);
+    }
+
+    // Saving as JPEG brings a 16-bit grey image to 24-bit in the caller's container;
+    // PNG and BMP leave it as it is.
+    for (const auto& [code, after] : {std::pair<int32_t, TIEPixelFormat>{ffJPEG, ie24RGB}, {ffPNG, ie16g}, {ffBMP, ie16g}}) {
+        SCOPED_TRACE(code);
+        TIEBitmap grey(8, 4, ie16g);
+        for (int32_t y = 0; y < 4; ++y) std::memset(grey.GetScanline(y), 0x40, static_cast<size_t>(grey.GetRowLength()));
+        auto io = TPixaIO::CreateFromBitmap(&grey);
+        TMemoryStream stream;
+        try {
+            io->SaveToStreamFormat(stream, code);
+        } catch (const Exception&) {
+            // Whether the writer takes 16-bit grey is its own affair; the format is ours.
+        }
+        EXPECT_EQ(grey.GetPixelFormat(), after);
+    }
+}
+
+TEST(CodecConnection, PngTransparencyReachesTheAlphaChannelAndGoesBackOut)
+{
+    REQUIRE_TOOL("convert");
+    testsupport::TempDir dir;
+    constexpr int32_t W = 8, H = 6;
+    auto alphaOf = [](int32_t x, int32_t y) { return static_cast<uint8_t>(x * 30 + y * 5); };
+    std::string pam = "P7\nWIDTH 8\nHEIGHT 6\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            const pdftest::RGB c = Smooth(2)(x, y);
+            pam += {static_cast<char>(c.R), static_cast<char>(c.G), static_cast<char>(c.B),
+                    static_cast<char>(alphaOf(x, y))};
+        }
+    testsupport::WriteFileBytes(dir.file("a.pam"), std::vector<uint8_t>(pam.begin(), pam.end()));
+    const auto made = testsupport::RunTool(testsupport::ToolPath("convert") + " " +
+                                           testsupport::ShellQuote(dir.file("a.pam")) + " PNG32:" +
+                                           testsupport::ShellQuote(dir.file("a.png")));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+
+    TPixaIO io;
+    io.LoadFromFileByExtension(dir.file("a.png"));
+    ASSERT_FALSE(io.Aborting);
+    ASSERT_TRUE(io.Bitmap()->HasAlphaBitmap());
+    EXPECT_EQ(MaxDifference(*io.Bitmap(), W, H, Smooth(2)), 0);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            EXPECT_EQ(static_cast<uint8_t*>(io.Bitmap()->GetAlphaBitmap()->GetScanline(y))[x], alphaOf(x, y));
+
+    io.SaveToFileByExtension(dir.file("b.png"));
+    ASSERT_FALSE(io.Aborting);
+    const std::string raw = dir.file("b.rgba");
+    const auto back = testsupport::RunTool(testsupport::ToolPath("convert") + " " +
+                                           testsupport::ShellQuote(dir.file("b.png")) + " -depth 8 RGBA:" +
+                                           testsupport::ShellQuote(raw));
+    ASSERT_EQ(back.exitCode, 0) << back.output;
+    const auto bytes = testsupport::ReadFileBytes(raw);
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(W * H * 4));
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) EXPECT_EQ(bytes[static_cast<size_t>((y * W + x) * 4 + 3)], alphaOf(x, y));
+}

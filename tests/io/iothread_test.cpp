@@ -16,6 +16,7 @@
 #include "io/ieiothread.h"
 #include "io/pixaio.h"
 #include "platform/rtl/classes.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/messages.h"
 #include "tests/io/dispatch_testformat.h"
 #include "tests/io/testview.h"
@@ -117,13 +118,24 @@ void RegisterFailingFormat()
     });
 }
 
-// Pumps the view's queue until its finish notice was handled (or a generous limit).
-void PumpUntilFinished(TIEView& view, const std::atomic<bool>& finished)
+// Pumps the view's messages until its finish notice was handled (or a generous
+// limit): from the view's own queue, or through the application's loop as a program
+// would.
+enum class Pump { ViewQueue, ApplicationLoop };
+void PumpUntilFinished(TIEView& view, const std::atomic<bool>& finished, Pump how)
 {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!finished && std::chrono::steady_clock::now() < limit) {
+        if (how == Pump::ApplicationLoop) {
+            WaitPostedMessage(50);
+            Application->ProcessMessages();
+            continue;
+        }
         TMsg m;
-        if (WaitMessage(m, view.Handle(), 50)) view.WndProc(m);
+        if (WaitMessage(m, view.Handle(), 50)) {
+            TMessage message{m.message, m.wParam, m.lParam, 0};
+            view.WndProc(message);
+        }
     }
 }
 
@@ -206,44 +218,47 @@ TEST(IOThread, NoticesArriveInOrderWhileTheViewPumps)
     RegisterTestFormat();
     testsupport::TempDir dir;
     testsupport::WriteFileBytes(dir.file("a.tst"), TestFormatBytes(16, 300));
-    PumpedView view;
-    std::vector<int32_t> percents;
-    std::vector<uint32_t> order;
-    std::atomic<bool> finished{false};
-    const std::thread::id viewThread = std::this_thread::get_id();
-    bool allOnViewThread = true;
-    view.OnProgress = [&](TObject* sender, int32_t per) {
-        EXPECT_EQ(sender, &view);
-        allOnViewThread = allOnViewThread && std::this_thread::get_id() == viewThread;
-        percents.push_back(per);
-        order.push_back(IEM_PROGRESS);
-    };
-    view.OnFinishWork = [&](TObject* sender) {
-        EXPECT_EQ(sender, &view);
-        allOnViewThread = allOnViewThread && std::this_thread::get_id() == viewThread;
-        order.push_back(IEM_FINISHWORK);
-        finished = true;
-    };
-    {
-        TPixaIO io;
-        io.SetAttachedPixa(&view);
-        io.AsyncMode = true;
-        io.OnProgress = [](TObject*, int32_t) {};
-        io.OnFinishWork = [](TObject*) {};
-        io.LoadFromFileByExtension(dir.file("a.tst"));
-        PumpUntilFinished(view, finished);
-        io.WaitForWorkers(false);
-        EXPECT_FALSE(io.Aborting);
+    for (Pump how : {Pump::ViewQueue, Pump::ApplicationLoop}) {
+        SCOPED_TRACE(how == Pump::ViewQueue ? "view queue" : "application loop");
+        PumpedView view;
+        std::vector<int32_t> percents;
+        std::vector<uint32_t> order;
+        std::atomic<bool> finished{false};
+        const std::thread::id viewThread = std::this_thread::get_id();
+        bool allOnViewThread = true;
+        view.OnProgress = [&](TObject* sender, int32_t per) {
+            EXPECT_EQ(sender, &view);
+            allOnViewThread = allOnViewThread && std::this_thread::get_id() == viewThread;
+            percents.push_back(per);
+            order.push_back(IEM_PROGRESS);
+        };
+        view.OnFinishWork = [&](TObject* sender) {
+            EXPECT_EQ(sender, &view);
+            allOnViewThread = allOnViewThread && std::this_thread::get_id() == viewThread;
+            order.push_back(IEM_FINISHWORK);
+            finished = true;
+        };
+        {
+            TPixaIO io;
+            io.SetAttachedPixa(&view);
+            io.AsyncMode = true;
+            io.OnProgress = [](TObject*, int32_t) {};
+            io.OnFinishWork = [](TObject*) {};
+            io.LoadFromFileByExtension(dir.file("a.tst"));
+            PumpUntilFinished(view, finished, how);
+            io.WaitForWorkers(false);
+            EXPECT_FALSE(io.Aborting);
+        }
+        EXPECT_EQ(view.Image.GetHeight(), 300);
+        EXPECT_EQ(view.RefreshCalls, 1);  // the update notice, handled on the view's thread
+        ASSERT_TRUE(finished);
+        EXPECT_TRUE(allOnViewThread);
+        ASSERT_FALSE(percents.empty());
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_EQ(percents.back(), 100);
+        EXPECT_EQ(order.back(), IEM_FINISHWORK);
+        EXPECT_EQ(view.ProcessMessages(), 0);  // nothing after the finish notice
     }
-    EXPECT_EQ(view.Image.GetHeight(), 300);
-    EXPECT_EQ(view.RefreshCalls, 1);  // the update notice, handled on the view's thread
-    ASSERT_TRUE(finished);
-    EXPECT_TRUE(allOnViewThread);
-    ASSERT_FALSE(percents.empty());
-    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
-    EXPECT_EQ(percents.back(), 100);
-    EXPECT_EQ(order.back(), IEM_FINISHWORK);
-    EXPECT_EQ(view.ProcessMessages(), 0);  // nothing after the finish notice
 }
 
 TEST(IOThread, AFailedLoadOnAWorkerStillFinishesWithAborting)

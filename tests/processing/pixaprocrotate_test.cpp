@@ -2,12 +2,14 @@
 // here from the geometry, and undo/redo giving back every byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <vector>
 
 #include "core/iebitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "processing/ierotate.h"
 #include "processing/pixaproc.h"
 
@@ -314,5 +316,65 @@ TEST(PixaProcRotate, EveryOperationUndoesAndRedoesByteForByte) {
         EXPECT_EQ(Capture(b), before) << op.caption;
         proc.Redo();
         EXPECT_EQ(Capture(b), after) << op.caption;
+    }
+}
+
+TEST(PixaProcRotate, FileStoredAndFrameworkImagesTurnLikeMemoryOnes) {
+    struct {
+        bool antialias;
+        uint8_t mode;
+    } engines[] = {{true, 0}, {true, 1}, {true, 2}, {false, 0}};
+    for (const auto& e : engines) {
+        TIEBitmap mem(14, 9, ie24RGB);
+        Pattern(mem);
+        TIEBitmap file;
+        file.MemoryThreshold = 0;
+        file.Allocate(14, 9, ie24RGB);
+        ASSERT_EQ(file.Location, ieFile);
+        Pattern(file);
+        TBitmap picture;
+        picture.SetPixelFormat(pf24bit);
+        picture.SetSize(14, 9);
+        for (int32_t y = 0; y < 9; ++y) std::memcpy(picture.ScanLine(y), mem.GetScanline(y), 14 * 3);
+
+        TPixaProc onMem, onFile, onPicture;
+        onMem.SetAttachedIEBitmap(&mem);
+        onFile.SetAttachedIEBitmap(&file);
+        onPicture.SetAttachedTImage(&picture);
+        for (TPixaProc* p : {&onMem, &onFile, &onPicture}) p->Rotate(30, e.antialias, e.mode, kRed);
+        EXPECT_EQ(Capture(file), Capture(mem)) << int(e.mode) << e.antialias;
+        ASSERT_EQ(picture.Width(), mem.GetWidth()) << int(e.mode) << e.antialias;
+        ASSERT_EQ(picture.Height(), mem.GetHeight());
+        for (int32_t y = 0; y < mem.GetHeight(); ++y)
+            ASSERT_EQ(std::memcmp(picture.ScanLine(y), mem.GetScanline(y), size_t(mem.GetWidth()) * 3), 0) << y;
+    }
+}
+
+TEST(PixaProcRotate, ProgressClimbsToOneHundredThenFinishes) {
+    struct {
+        bool antialias;
+        uint8_t mode;
+        TIEPixelFormat format;
+    } engines[] = {{true, 0, ie24RGB}, {true, 1, ie24RGB}, {false, 0, ie24RGB}, {true, 0, ie1g}};
+    for (const auto& e : engines) {
+        TIEBitmap b(20, 12, e.format);
+        b.Fill(0);
+        TPixaProc proc;
+        proc.SetAttachedIEBitmap(&b);
+        std::vector<int32_t> reports;
+        bool finished = false;
+        proc.OnProgress = [&](TObject* sender, int32_t p) {
+            EXPECT_EQ(sender, &proc);
+            EXPECT_FALSE(finished);
+            reports.push_back(p);
+        };
+        proc.OnFinishWork = [&](TObject*) { finished = true; };
+        proc.Rotate(25, e.antialias, e.mode, 0);
+        ASSERT_GE(reports.size(), 2u) << int(e.mode);
+        EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end())) << int(e.mode);
+        EXPECT_GE(reports.front(), 0);
+        EXPECT_LT(reports[reports.size() - 2], 100) << int(e.mode);
+        EXPECT_EQ(reports.back(), 100);
+        EXPECT_TRUE(finished);
     }
 }

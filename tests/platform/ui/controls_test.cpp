@@ -2,6 +2,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/ui/windc.h"
 #include "tests/platform/ui/uitest.h"
 
 namespace {
@@ -274,4 +275,71 @@ TEST_F(ControlsTest, ExceptionsInDispatchGoToTheApplicationHandlerAndAbortIsSile
     Application->ProcessMessages();
     Application->OnException = nullptr;
     EXPECT_EQ(seen, (std::vector<std::string>{"bad value"}));
+}
+
+TEST_F(ControlsTest, WindowDCsDrawOutsidePaintingAndRedrawByHandlePaintsAtOnce)
+{
+    std::unique_ptr<TForm> form(new TForm(Application));
+    form->SetColor(clWhite);
+    auto* p = new TProbe(form.get());
+    p->SetParent(form.get());
+    p->SetBounds(20, 20, 40, 30);
+    form->Show();
+    Application->ProcessMessages();
+    HDC dc = GetDC(p->Handle());
+    ASSERT_NE(dc, nullptr);
+    TRect r = Rect(0, 0, 100, 100);  // clipped to the control
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(p->Handle(), dc);
+    EXPECT_EQ(form->PixelAt(20, 20), Rgb(0, 0, 0));
+    EXPECT_EQ(form->PixelAt(59, 49), Rgb(0, 0, 0));
+    EXPECT_EQ(form->PixelAt(60, 50), Rgb(255, 255, 255));
+    // Painting comes back with the next redraw, at once with RDW_UPDATENOW.
+    const int before = p->Paints;
+    RedrawWindow(p->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(p->Paints, before + 1);
+    EXPECT_EQ(form->Surface().Canvas().Pixels(20, 20) & 0xFFFFFF, 0xFFFFFF);  // its colour, the form's white
+    // The screen DC measures text without a window.
+    HDC screen = GetDC(0);
+    TSize size;
+    EXPECT_TRUE(GetTextExtentPoint32(screen, "Folivant", &size));
+    EXPECT_GT(size.cx, 20);
+    ReleaseDC(0, screen);
+    EXPECT_EQ(FindControl(p->Handle()), p);
+    EXPECT_EQ(GetDC(HWND(987654)), nullptr);
+}
+
+TEST_F(ControlsTest, WindowPositionMessagesAndMovingByMouse)
+{
+    std::unique_ptr<TForm> form(new TForm(Application));
+    form->SetBounds(100, 100, 200, 150);
+    std::vector<TWindowPos> changed;
+    auto old = form->WindowProc;
+    form->WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_WINDOWPOSCHANGED) changed.push_back(*reinterpret_cast<TWindowPos*>(m.LParam));
+        old(m);
+    };
+    form->Show();
+    form->SetBounds(110, 100, 200, 150);
+    form->Hide();
+    form->Show();
+    ASSERT_EQ(changed.size(), 4u);
+    EXPECT_NE(changed[0].flags & SWP_SHOWWINDOW, 0u);
+    EXPECT_EQ(changed[1].x, 110);
+    EXPECT_NE(changed[1].flags & SWP_NOSIZE, 0u);
+    EXPECT_NE(changed[2].flags & SWP_HIDEWINDOW, 0u);
+    // A press on the form hands over to a move by mouse until the button comes up.
+    form->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        ReleaseCapture();
+        form->Perform(WM_SYSCOMMAND, 0xF012, 0);  // SC_MOVE | HTCAPTION
+    };
+    HeadlessBackend()->OnModalIdle = [&](TCustomForm* f) {
+        InputMouseMove(f, 40, 15);
+        InputMouseButton(f, mbLeft, false, 40, 15);
+    };
+    InputMouseMove(form.get(), 10, 10);
+    InputMouseButton(form.get(), mbLeft, true, 10, 10);
+    EXPECT_EQ(form->Left(), 140);
+    EXPECT_EQ(form->Top(), 105);
+    form->WindowProc = old;
 }
