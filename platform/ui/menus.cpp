@@ -13,6 +13,25 @@ constexpr Integer kImageColumn = 24;
 constexpr Integer kLineHeight = 9;
 }  // namespace
 
+TShortCut ShortCut(Word Key, TShiftState Shift)
+{
+    if ((Key & 0xFF00) != 0) return scNone;
+    TShortCut r = Key;
+    if ((Shift & ssShift) != 0) r |= scShift;
+    if ((Shift & ssCtrl) != 0) r |= scCtrl;
+    if ((Shift & ssAlt) != 0) r |= scAlt;
+    return r;
+}
+
+void ShortCutToKey(TShortCut Value, Word& Key, TShiftState& Shift)
+{
+    Key = Value & 0xFF;
+    Shift = 0;
+    if ((Value & scShift) != 0) Shift |= ssShift;
+    if ((Value & scCtrl) != 0) Shift |= ssCtrl;
+    if ((Value & scAlt) != 0) Shift |= ssAlt;
+}
+
 // ---------------------------------------------------------------------------------------
 // TMenuItem
 
@@ -99,6 +118,7 @@ const TPropTable& TMenuItem::PublishedProperties() const
             IntProp("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex, 0, "Byte"),
             IntProp("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex, -1, "TImageIndex"),
             StrProp("Hint", &TMenuItem::Hint, &TMenuItem::SetHint),
+            IntProp("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut, scNone, "TShortCut"),
         }};
     return table;
 }

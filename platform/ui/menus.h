@@ -12,6 +12,13 @@
 class TImageList;
 class TPopupMenu;
 
+// Keyboard shortcuts as one number: the virtual key in the low byte, Shift, Ctrl and Alt
+// as high bits.
+using TShortCut = uint16_t;
+enum : TShortCut { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0 };
+TShortCut ShortCut(Word Key, TShiftState Shift);
+void ShortCutToKey(TShortCut Value, Word& Key, TShiftState& Shift);
+
 class TMenuItem : public TComponent {
 public:
     explicit TMenuItem(TComponent* AOwner);
@@ -38,6 +45,8 @@ public:
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& Value) { FHint = Value; }
     bool IsLine() const { return FCaption == "-"; }
+    TShortCut ShortCut() const { return FShortCut; }
+    void SetShortCut(TShortCut Value) { FShortCut = Value; }
 
     Integer Count() const { return static_cast<Integer>(FItems.size()); }
     TMenuItem* Items(Integer Index) const;
@@ -66,6 +75,7 @@ private:
     bool FDefault = false;
     Byte FGroupIndex = 0;
     Integer FImageIndex = -1;
+    TShortCut FShortCut = scNone;
     TMenuItem* FParent = nullptr;
     std::vector<TMenuItem*> FItems;
 };

@@ -522,3 +522,22 @@ TEST_F(InputTest, CursorImagesAreDrawnWithMaskAndHotSpot)
     EXPECT_NE(StandardCursor(crIBeam), nullptr);
     EXPECT_EQ(StandardCursor(crNone), nullptr);
 }
+
+TEST_F(InputTest, ShortCutsPackKeyAndShiftState)
+{
+    struct Case {
+        Word Key;
+        TShiftState Shift;
+        TShortCut Expected;
+    };
+    for (const Case& c : {Case{'L', ssCtrl, 0x404C}, Case{'G', ssCtrl, 0x4047}, Case{VK_F2, ssShift, 0x2071},
+                          Case{VK_DELETE, 0, 0x002E}, Case{'X', ssCtrl | ssAlt, 0xC058}}) {
+        EXPECT_EQ(ShortCut(c.Key, c.Shift), c.Expected);
+        Word key = 0;
+        TShiftState shift = 0;
+        ShortCutToKey(c.Expected, key, shift);
+        EXPECT_EQ(key, c.Key);
+        EXPECT_EQ(shift, c.Shift);
+    }
+    EXPECT_EQ(ShortCut(0x1234, ssCtrl), scNone);  // not a key
+}
