@@ -99,31 +99,31 @@ void FillRowSpan(uint8_t* row, TIEPixelFormat format, int32_t x1, int32_t x2, do
     }
 }
 
-// Clipping shared by the rectangle copies.
+// Clipping shared by the rectangle copies: the rectangle shrinks to the part that lies inside
+// both images, keeping source and destination pixels paired; nothing is left when it misses either.
 struct TCopyRect {
     int32_t sx, sy, dx, dy, w, h;
 };
 
+// One axis: a start below 0 (on either side) moves both starts up together and narrows the
+// extent; the extent then ends at either image's edge. 64-bit arithmetic keeps extreme
+// coordinates from overflowing. False when nothing of the axis is left.
+bool ClipAxis(int32_t& source, int32_t& dest, int32_t& extent, int32_t sourceSize, int32_t destSize)
+{
+    const int64_t shift = std::max<int64_t>({0, -int64_t{source}, -int64_t{dest}});
+    const int64_t s = source + shift, d = dest + shift;
+    const int64_t e = std::min<int64_t>({extent - shift, sourceSize - s, destSize - d});
+    if (s >= sourceSize || d >= destSize || e < 1) return false;
+    source = static_cast<int32_t>(s);
+    dest = static_cast<int32_t>(d);
+    extent = static_cast<int32_t>(e);
+    return true;
+}
+
 bool ClipCopyRect(TCopyRect& r, int32_t sourceW, int32_t sourceH, int32_t destW, int32_t destH)
 {
     if (sourceW < 1 || sourceH < 1 || destW < 1 || destH < 1) return false;
-    if (r.dx < 0) {
-        r.sx -= r.dx;
-        r.w += r.dx;
-        r.dx = 0;
-    }
-    if (r.dy < 0) {
-        r.sy -= r.dy;
-        r.h += r.dy;
-        r.dy = 0;
-    }
-    r.dx = std::min(r.dx, destW - 1);
-    r.dy = std::min(r.dy, destH - 1);
-    r.sx = std::clamp(r.sx, 0, sourceW - 1);
-    r.sy = std::clamp(r.sy, 0, sourceH - 1);
-    r.w = std::min({r.w, sourceW - r.sx, destW - r.dx});
-    r.h = std::min({r.h, sourceH - r.sy, destH - r.dy});
-    return r.w > 0 && r.h > 0;
+    return ClipAxis(r.sx, r.dx, r.w, sourceW, destW) && ClipAxis(r.sy, r.dy, r.h, sourceH, destH);
 }
 
 class TAccessScope {

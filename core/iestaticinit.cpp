@@ -14,6 +14,7 @@
 #include "io/iefileformats.h"
 #include "io/ioparams.h"
 #include "platform/rtl/threads.h"
+#include "platform/ui/clipbrd.h"
 #include "processing/ieconvolve.h"
 #include "processing/iepixelhelpers.h"
 #include "processing/iepixformathelpers.h"
@@ -22,6 +23,9 @@
 std::string StaticInitMarker;
 int32_t StaticInitCount = 0;
 std::function<void(const char* Step)> OnStaticInitStep;
+uint32_t PixaRawClipboardFormat = 0;
+uint32_t PixaVectClipboardFormat = 0;
+uint32_t PixaTextMemoClipboardFormat = 0;
 
 namespace {
 
@@ -70,10 +74,13 @@ void InitUtilsUnit()
 
 void FinalizeUtilsUnit() { UnloadSystemICM(); }
 
-// 4. JPEG 2000 codec and 5. vector objects: not built yet.
+// 4. JPEG 2000 codec: not built yet.
 void InitJPEG2000Codec() {}
 void DoneJPEG2000Codec() {}
-void InitVectorUnit() {}
+
+// 5. Vector objects: of them only the clipboard format exists (not the editor's
+// shortcuts nor the global list).
+void InitVectorUnit() { PixaVectClipboardFormat = RegisterClipboardFormat("PIXA VECT"); }
 void DoneVectorUnit() {}
 
 // 6. The I/O component's globals. Not built yet: the LZW coders (their default hooks
@@ -95,11 +102,12 @@ void FinalizeImageIOUnit()
     FreeFileFormatTable();
 }
 
-// 7. Processing: the clipboard format is not built yet.
+// 7. Processing.
 void PixaProcStartup()
 {
     BuildMonoExpandTable();
     BuildPredefinedFilters();
+    PixaRawClipboardFormat = RegisterClipboardFormat("PIXA RAW FORMAT");
 }
 void PixaProcShutdown() { FreePredefinedFilters(); }
 
@@ -112,8 +120,8 @@ void InitPixaViewUnit()
 
 void DonePixaViewUnit() {}
 
-// 10. The text editor and 11. the preset images: not built yet.
-void InitTextEditorUnit() {}
+// 10. The text editor: its clipboard format. 11. The preset images: not built yet.
+void InitTextEditorUnit() { PixaTextMemoClipboardFormat = RegisterClipboardFormat("PIXA TEXTMEMO"); }
 void DoneTextEditorUnit() {}
 void InitPresetImagesUnit() {}
 void DonePresetImagesUnit() {}

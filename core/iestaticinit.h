@@ -15,6 +15,12 @@ extern std::string StaticInitMarker;
 // Start-ups not yet matched by a shut-down.
 extern int32_t StaticInitCount;
 
+// The private clipboard formats the start-up registers: processing's raw images ("PIXA
+// RAW FORMAT"), vector objects ("PIXA VECT") and memo text ("PIXA TEXTMEMO"); 0 before.
+extern uint32_t PixaRawClipboardFormat;
+extern uint32_t PixaVectClipboardFormat;
+extern uint32_t PixaTextMemoClipboardFormat;
+
 void InitImageLibrary();
 void FinalizeImageLibrary();
 

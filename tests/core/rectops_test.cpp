@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -147,6 +149,68 @@ TEST(CopyRectangleTo, ClipsNegativeDestinationAndCopiesByFormat)
     EXPECT_EQ(rgb.GetPixel24(1, 0), MakeRGBPixel(0, 0, 0));
 }
 
+TEST(CopyRectangleTo, CopiesExactlyTheOverlapOrNothing)
+{
+    constexpr int SW = 4, SH = 3, DW = 6, DH = 5;
+    constexpr int Big = std::numeric_limits<int32_t>::max(), Small = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int sx, sy, dx, dy, w, h;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 1, 4, 3},         // wholly inside
+        {0, 0, DW, 0, 4, 3},        // destination x at the width
+        {0, 0, 0, DH, 4, 3},        // destination y at the height
+        {0, 0, DW + 7, DH + 7, 4, 3},  // past both edges
+        {0, 0, Big, Big, 4, 3},     // far past both edges
+        {0, 0, DW - 1, DH - 1, 4, 3},  // only the last column and row
+        {0, 0, 4, 3, 4, 3},         // partly past the right and bottom
+        {0, 0, -4, 0, 4, 3},        // wholly before the left edge
+        {0, 0, -2, -1, 4, 3},       // partly before the left and top edges
+        {0, 0, Small, Small, 4, 3},  // far before both edges
+        {SW, 0, 0, 0, 4, 3},        // source x at the source's width
+        {0, SH + 2, 0, 0, 4, 3},    // source y past the source's height
+        {-1, -2, 0, 0, 4, 3},       // source partly before its top-left corner
+        {1, 1, 2, 2, 0, 3},         // empty rectangle
+    };
+    for (const Case& c : cases) {
+        auto src = Coordinates(SW, SH);
+        TIEBitmap dst(DW, DH, ie24RGB);
+        dst.Fill(0);
+        src->CopyRectangleTo(&dst, c.sx, c.sy, c.dx, c.dy, c.w, c.h);
+        for (int y = 0; y < DH; ++y)
+            for (int x = 0; x < DW; ++x) {
+                // Destination (x, y) pairs with source (x - dx + sx, y - dy + sy); it is written
+                // when it lies in the rectangle and its source pixel exists.
+                const int64_t ox = int64_t{x} - c.dx, oy = int64_t{y} - c.dy;
+                const int64_t px = ox + c.sx, py = oy + c.sy;
+                const bool copied = ox >= 0 && ox < c.w && oy >= 0 && oy < c.h && px >= 0 && px < SW && py >= 0 &&
+                                    py < SH;
+                const TIERGBPixel expected =
+                    copied ? XY(static_cast<int>(px), static_cast<int>(py)) : MakeRGBPixel(0, 0, 0);
+                ASSERT_EQ(dst.GetPixel24(x, y), expected)
+                    << "pixel " << x << "," << y << " of copy " << c.sx << "," << c.sy << " -> " << c.dx << "," << c.dy;
+            }
+    }
+}
+
+TEST(CopyRectangleTo, OneBitAndAlphaMergeMissingTheDestinationCopyNothing)
+{
+    TIEBitmap bits(8, 1, ie1g), into(8, 1, ie1g);
+    *static_cast<uint8_t*>(bits.GetScanline(0)) = 0xFF;
+    *static_cast<uint8_t*>(into.GetScanline(0)) = 0x00;
+    bits.CopyRectangleTo(&into, 0, 0, 8, 0, 8, 1);
+    bits.CopyRectangleTo(&into, 0, 0, 0, 1, 8, 1);
+    EXPECT_EQ(*static_cast<uint8_t*>(into.GetScanline(0)), 0x00);
+
+    TIEBitmap src(3, 2, ie24RGB), dst(3, 2, ie24RGB);
+    src.GetAlphaBitmap()->Fill(200);
+    dst.GetAlphaBitmap()->Fill(10);
+    src.MergeRectangleWithAlphaTo(&dst, 0, 0, 3, 0, 3, 2);
+    src.MergeRectangleWithAlphaTo(&dst, 0, 0, 0, 2, 3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(dst.GetAlpha(x, y), 10) << x << "," << y;
+}
+
 TEST(MergeRectangleWithAlphaTo, KeepsTheLargerAlpha)
 {
     TIEBitmap src(3, 1, ie24RGB), dst(3, 1, ie24RGB);
@@ -223,6 +287,20 @@ TEST(MoveRect, OverlappingMoveWithSourceFill)
     b.MoveRect(0, 0, 3, 0, 2, 0, 0, true);
     const uint8_t expected[6] = {0, 0, 1, 2, 3, 4};
     for (int x = 0; x < 6; ++x) EXPECT_EQ(b.GetPixel8(x, 0), expected[x]) << x;
+}
+
+TEST(MoveRect, DestinationOutsideTheImageOnlyFillsTheSource)
+{
+    // Moved past the right edge, past the bottom, or before the left edge: the content
+    // leaves the image, and only the source fill remains.
+    const int32_t offsets[][2] = {{6, 0}, {100, 0}, {0, 1}, {-4, 0}};
+    for (const auto& o : offsets) {
+        TIEBitmap b(6, 1, ie8g);
+        for (int x = 0; x < 6; ++x) b.SetPixel8(x, 0, static_cast<uint8_t>(x + 1));
+        b.MoveRect(0, 0, 3, 0, o[0], o[1], 0, true);
+        const uint8_t expected[6] = {0, 0, 0, 0, 5, 6};
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(b.GetPixel8(x, 0), expected[x]) << x << " offset " << o[0] << "," << o[1];
+    }
 }
 
 TEST(Resize, CropsAndPadsAroundTheContent)

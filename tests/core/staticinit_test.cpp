@@ -15,6 +15,7 @@
 #include "io/iecolorlayoutrows.h"
 #include "io/ioparams.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/clipbrd.h"
 #include "processing/iepixelhelpers.h"
 
 namespace {
@@ -73,6 +74,9 @@ TEST_F(StaticInit, CountedStartUpAndReverseShutDown)
     EXPECT_FALSE(ColorManagementEnabled);
     EXPECT_EQ(ConvertPixelRow, &ConvertPixelRowByLayout);
     EXPECT_FALSE(DialogWordTable[msEnglish][0].empty());
+    EXPECT_EQ(GetClipboardFormatName(PixaRawClipboardFormat), "PIXA RAW FORMAT");
+    EXPECT_EQ(GetClipboardFormatName(PixaVectClipboardFormat), "PIXA VECT");
+    EXPECT_EQ(GetClipboardFormatName(PixaTextMemoClipboardFormat), "PIXA TEXTMEMO");
 
     // A CMYK conversion makes the profile objects; the shut-down frees them.
     TIERGBPixel p;
