@@ -8,6 +8,7 @@
 #include "core/iebitmap.h"
 #include "core/ieconvertrows.h"
 #include "processing/ieaveragecolor.h"
+#include "processing/iequantizer.h"
 
 namespace {
 
@@ -106,6 +107,11 @@ int32_t MaximumEntropyThreshold(TIEBitmap* image) {
     return threshold;
 }
 
+// Trunc(factor x rows) with factor 100 / (height + 0.5), when assigned.
+void RowProgress(const TIEProgressEvent& onProgress, TObject* sender, int32_t height, int32_t rows) {
+    if (onProgress) onProgress(sender, static_cast<int32_t>(100.0 / (height + 0.5) * rows));
+}
+
 }  // namespace
 
 void GrayHistogram(TIEBitmap* Bitmap, int32_t (&Histogram)[256]) {
@@ -120,7 +126,8 @@ void GrayHistogram(TIEBitmap* Bitmap, int32_t (&Histogram)[256]) {
     }
 }
 
-void ThresholdToBW(TIEBitmap* Source, TIEBitmap* Dest, int32_t Threshold) {
+void ThresholdToBW(TIEBitmap* Source, TIEBitmap* Dest, int32_t Threshold, const TIEProgressEvent& OnProgress,
+                   TObject* Sender) {
     if (Source->GetPixelFormat() == ie1g) {
         Dest->AssignImage(Source);
         return;
@@ -149,12 +156,13 @@ void ThresholdToBW(TIEBitmap* Source, TIEBitmap* Dest, int32_t Threshold) {
         std::memset(row, 0, static_cast<size_t>((width + 7) / 8));
         for (int32_t x = 0; x < width; ++x)
             if (grey[x] >= Threshold) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        RowProgress(OnProgress, Sender, height, y + 1);
     }
     Dest->ReleaseFileRows();
     Dest->Access = destAccess;
 }
 
-void DitherToBW(TIEBitmap* Bitmap) {
+void DitherToBW(TIEBitmap* Bitmap, const TIEProgressEvent& OnProgress, TObject* Sender) {
     if (Bitmap->GetPixelFormat() != ie24RGB || Bitmap->IsEmpty()) return;
     const int32_t width = Bitmap->GetWidth();
     const int32_t height = Bitmap->GetHeight();
@@ -171,13 +179,130 @@ void DitherToBW(TIEBitmap* Bitmap) {
                                       : ((src[2] * wr + src[1] * wg + src[0] * wb) / 100) >> 2;
             if (IEDitherMatrix[(x & 7) * 8 + (y & 7)] < level) dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
         }
+        RowProgress(OnProgress, Sender, height, y + 1);
     }
     Bitmap->AssignImage(&bw);
 }
 
-void ThresholdBWInPlace(TIEBitmap* Bitmap, int32_t Threshold) {
+void ThresholdBWInPlace(TIEBitmap* Bitmap, int32_t Threshold, const TIEProgressEvent& OnProgress, TObject* Sender) {
     if (Bitmap->GetPixelFormat() != ie24RGB || Bitmap->IsEmpty()) return;
     TIEBitmap bw;
-    ThresholdToBW(Bitmap, &bw, Threshold);
+    ThresholdToBW(Bitmap, &bw, Threshold, OnProgress, Sender);
     if (!bw.IsEmpty()) Bitmap->AssignImage(&bw);
+}
+
+void QuantizeBitmapColors(TIEBitmap* Bitmap, int32_t N, TIERGBPixel* Palette, const TIEProgressEvent& OnProgress,
+                          TObject* Sender) {
+    if (Bitmap->GetPixelFormat() != ie24RGB || Bitmap->IsEmpty() || N < 1) return;
+    std::vector<TIERGBPixel> own;
+    if (Palette == nullptr) {
+        own.assign(static_cast<size_t>(N), TIERGBPixel{0, 0, 0});
+        Palette = own.data();
+    }
+    TIEQuantizer quantizer(Bitmap, Palette, N);
+    const int32_t width = Bitmap->GetWidth();
+    const int32_t height = Bitmap->GetHeight();
+    for (int32_t y = 0; y < height; ++y) {
+        auto* px = static_cast<TIERGBPixel*>(Bitmap->GetScanline(y));
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t i = quantizer.ColorIndex(px[x]);
+            if (i >= 0 && i < N) px[x] = Palette[i];
+        }
+        RowProgress(OnProgress, Sender, height, y + 1);
+    }
+    Bitmap->ReleaseFileRows();
+}
+
+namespace {
+
+TIERGBPixel PaletteEntry(const TIERGBPixel* palette, int32_t count, int32_t index) {
+    return palette != nullptr && index < count ? palette[index] : TIERGBPixel{0, 0, 0};
+}
+
+inline int32_t Bit(const uint8_t* row, int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+inline int32_t Nibble(const uint8_t* row, int32_t x) { return (x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4; }
+inline void PutNibble(uint8_t* row, int32_t x, int32_t v) {
+    row[x >> 1] |= static_cast<uint8_t>((x & 1) ? (v & 15) : (v & 15) << 4);
+}
+
+int32_t QuantizedIndex(TIEQuantizer* quantizer, const uint8_t* px) {
+    if (quantizer == nullptr) return 0;
+    return std::max(0, quantizer->ColorIndex(TIERGBPixel{px[0], px[1], px[2]}));
+}
+
+}  // namespace
+
+int32_t ConvertRowBitDepth(const void* Src, void* Dst, uint16_t SrcBitCount, TIEQuantizer* Quantizer,
+                           const TIERGBPixel* Palette, int32_t PaletteCount, uint16_t Width, uint16_t DstBitCount) {
+    const auto* src = static_cast<const uint8_t*>(Src);
+    auto* dst = static_cast<uint8_t*>(Dst);
+    const int32_t w = Width;
+    auto toRGB = [&](int32_t x, int32_t index) {
+        const TIERGBPixel c = PaletteEntry(Palette, PaletteCount, index);
+        dst[3 * x] = c.b;
+        dst[3 * x + 1] = c.g;
+        dst[3 * x + 2] = c.r;
+    };
+    const int32_t pair = SrcBitCount * 100 + DstBitCount;
+    switch (pair) {
+        case 101: std::memcpy(dst, src, static_cast<size_t>((w + 7) / 8)); break;
+        case 104:
+            std::memset(dst, 0, static_cast<size_t>((w + 1) / 2));
+            for (int32_t x = 0; x < w; ++x) PutNibble(dst, x, Bit(src, x));
+            break;
+        case 108: for (int32_t x = 0; x < w; ++x) dst[x] = static_cast<uint8_t>(Bit(src, x)); break;
+        case 124: for (int32_t x = 0; x < w; ++x) toRGB(x, Bit(src, x)); break;
+        case 404: std::memcpy(dst, src, static_cast<size_t>((w + 1) / 2)); break;
+        case 408: for (int32_t x = 0; x < w; ++x) dst[x] = static_cast<uint8_t>(Nibble(src, x)); break;
+        case 424: for (int32_t x = 0; x < w; ++x) toRGB(x, Nibble(src, x)); break;
+        case 801:
+            std::memset(dst, 0, static_cast<size_t>((w + 7) / 8));
+            for (int32_t x = 0; x < w; ++x)
+                if (src[x] != 0) dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+            break;
+        case 808: std::memcpy(dst, src, static_cast<size_t>(w)); break;
+        case 824: for (int32_t x = 0; x < w; ++x) toRGB(x, src[x]); break;
+        case 2404:
+            std::memset(dst, 0, static_cast<size_t>((w + 1) / 2));
+            for (int32_t x = 0; x < w; ++x) PutNibble(dst, x, QuantizedIndex(Quantizer, src + 3 * x));
+            break;
+        case 2408:
+            for (int32_t x = 0; x < w; ++x) dst[x] = static_cast<uint8_t>(QuantizedIndex(Quantizer, src + 3 * x));
+            break;
+        case 2424: std::memcpy(dst, src, static_cast<size_t>(w) * 3); break;
+        case 3224:
+            for (int32_t x = 0; x < w; ++x) std::memcpy(dst + 3 * x, src + 4 * x, 3);
+            break;
+        default: break;
+    }
+    switch (DstBitCount) {
+        case 1: return (w + 7) / 8;
+        case 4: return (w + 1) / 2;
+        case 8: return w;
+        case 24: return w * 3;
+        default: return 0;
+    }
+}
+
+namespace {
+
+bool SameRows(TIEBitmap* a, TIEBitmap* b) {
+    const int32_t n = std::min(a->GetRowLength(), b->GetRowLength());
+    std::vector<uint8_t> row(static_cast<size_t>(n));
+    for (int32_t y = 0; y < a->GetHeight(); ++y) {
+        // A file-stored image keeps one fetched row at a time: copy before fetching B's.
+        std::memcpy(row.data(), a->GetScanline(y), static_cast<size_t>(n));
+        if (std::memcmp(row.data(), b->GetScanline(y), static_cast<size_t>(n)) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SameBitmaps(TIEBitmap* A, TIEBitmap* B) {
+    if (A->GetWidth() != B->GetWidth() || A->GetHeight() != B->GetHeight() ||
+        A->GetPixelFormat() != B->GetPixelFormat() || A->HasAlphaBitmap() != B->HasAlphaBitmap())
+        return false;
+    if (!SameRows(A, B)) return false;
+    return !A->HasAlphaBitmap() || SameRows(A->GetAlphaBitmap(), B->GetAlphaBitmap());
 }

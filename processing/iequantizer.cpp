@@ -4,8 +4,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 #include "core/iebitmap.h"
+#include "processing/iequantizervarsplit.h"
 
 int32_t IEQuantizerMethod = -1;
 int32_t IEQuantizerQuality = -1;
@@ -98,12 +100,7 @@ struct TNeuQuantState {
         int32_t radius = (N / 8) * 64;
         int32_t rad = radius > 127 ? radius >> 6 : 0;
         SetRadPower(rad, alpha);
-        int64_t step = 503;
-        for (int64_t prime : {499, 491, 487})
-            if (length % prime != 0) {
-                step = prime;
-                break;
-            }
+        const int64_t step = NeuQuantSampleStep(pixels, delta);
         int64_t p = 0;
         for (int64_t i = 0; i < samples;) {
             const auto* px = static_cast<const uint8_t*>(image->GetScanline(static_cast<int32_t>(p / width))) +
@@ -184,6 +181,19 @@ struct TNeuQuantState {
     }
 };
 
+int64_t NeuQuantSampleStep(int64_t pixels, int64_t delta) {
+    int64_t step = 503;
+    for (int64_t prime : {499, 491, 487})
+        if ((pixels * 3) % prime != 0) {
+            step = prime;
+            break;
+        }
+    if (pixels / step <= delta) return step;
+    step = static_cast<int64_t>(static_cast<double>(pixels) * 0.6180339887498949);
+    while (std::gcd(step, pixels) != 1) ++step;
+    return step;
+}
+
 int32_t NeuQuantSampleFactor(int64_t pixels, int32_t quality) {
     if (quality >= 0 && quality <= 100) return 1 + static_cast<int32_t>((100 - quality) / 100.0 * 29);
     if (pixels < 2000) return 1;
@@ -200,8 +210,12 @@ TIEQuantizer::TIEQuantizer(TIEBitmap* Bitmap_, TIERGBPixel* Palette, int32_t N)
             std::copy(ExactPalette.begin(), ExactPalette.end(), Palette);
             return;
         }
-        // The variance-split quantizer is not here yet: every method uses the network.
         Method = IEQuantizerMethod == 1 || (IEQuantizerMethod == -1 && N < 128) ? 1 : 0;
+        if (Method == 1) {
+            VarState = std::make_unique<TVarQuantState>();
+            VarQuantCreate(*VarState, Bitmap, Palette, N);
+            return;
+        }
         State = std::make_unique<TNeuQuantState>(Bitmap, N, IEQuantizerQuality);
         for (int32_t i = 0; i < N; ++i) {
             const auto& n = State->network[static_cast<size_t>(i)];
@@ -246,6 +260,7 @@ int32_t TIEQuantizer::ColorIndex(const TIERGBPixel& Color) const {
         return it == exactIndex_.end() ? -1 : it->second;
     }
     if (IsGray) return Color.r * NumColors / 256;
+    if (VarState) return VarQuantColorIndex(*VarState, Key(Color));
     if (State) return State->Search(Color.b, Color.g, Color.r);
     for (size_t i = 0; i < ownPalette_.size(); ++i)
         if (ownPalette_[i] == Color) return static_cast<int32_t>(i);

@@ -1,6 +1,7 @@
 // TIEQuantizer: a palette of at most N colours for an image, and the mapping of colours
 // to its indices. A palette image gives its own palette, a grey image a ramp, a colour
-// image with no more than N colours exactly those; others go through the NeuQuant network.
+// image with no more than N colours exactly those; others go through the NeuQuant network
+// or the variance-split box quantizer, as IEQuantizerMethod chooses.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 class TIEBitmap;
 struct TNeuQuantState;
+struct TVarQuantState;
 
 // -1 automatic, 0 NeuQuant, 1 variance split (set at start-up to -1).
 extern int32_t IEQuantizerMethod;
@@ -32,8 +34,10 @@ public:
     TIEBitmap* Bitmap;
     int32_t NumColors;
     bool IsGray;
-    int32_t Method = 0;
+    int32_t Method = 0;  // 0 NeuQuant, 1 variance split
+    // The state of the method that built the palette (one of them, or none).
     std::unique_ptr<TNeuQuantState> State;
+    std::unique_ptr<TVarQuantState> VarState;
     // The distinct colours of the image in order of first appearance, when they fit.
     std::vector<TIERGBPixel> ExactPalette;
 
@@ -46,3 +50,11 @@ private:
 // The NeuQuant sampling factor: 1 below 2000 pixels, else (pixels - 2000) x 13 / 148000 + 2
 // rounded, within 1..30; a quality q in 0..100 gives 1 + Trunc((100 - q) / 100 x 29).
 int32_t NeuQuantSampleFactor(int64_t pixels, int32_t quality);
+
+// The stride (in pixels) of NeuQuant's walk through an image of `pixels` pixels whose
+// learning phases last `delta` samples: the first of the primes 499, 491, 487 that does
+// not divide the byte length, else 503. When one pass at that stride would outlast a
+// phase (large images), each phase would train on one band of rows only and the network
+// would forget the rest: a stride of about 0.618 of the image, sharing no factor with it,
+// spreads every phase over the whole picture instead.
+int64_t NeuQuantSampleStep(int64_t pixels, int64_t delta);

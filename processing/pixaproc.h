@@ -161,6 +161,13 @@ public:
     // Transparent rounded corners of the whole image.
     void RoundImageCorners(int32_t radiusX, int32_t radiusY);
 
+    // ---- colour reduction (processing/pixaproccolorreduce.cpp)
+    // Below 3 colours black and white (threshold at the average grey, or ordered dither),
+    // 3..1024 colours through the quantizer keeping ie24RGB; more leaves the image as it is.
+    void ConvertTo(int32_t NColors, bool UseThreshold);
+    // As ConvertTo; Palette (room for NColors entries) receives the colours used.
+    void ConvertToPalette(int32_t NColors, TIERGBPixel* Palette, bool UseThreshold);
+
     bool AutoUndo = false;
     int32_t UndoLimit = 1;
     bool AutoConvertFormat = true;
