@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "core/iebitmap.h"
 #include "processing/pixaproc.h"
 
@@ -22,48 +23,9 @@ namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Gradients, hard edges and some noise.
-void Paint(TIEBitmap& b) {
-    uint32_t state = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        auto* row = static_cast<uint8_t*>(b.GetScanline(y));
-        for (int x = 0; x < kWidth; ++x) {
-            state = state * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(state >> 28);
-            const bool stripe = ((x / 37) + (y / 53)) % 2 == 0;
-            row[3 * x] = static_cast<uint8_t>((x * 255 / kWidth + noise) & 255);
-            row[3 * x + 1] = static_cast<uint8_t>(stripe ? 230 : 20);
-            row[3 * x + 2] = static_cast<uint8_t>((y * 255 / kHeight + noise * 3) & 255);
-        }
-    }
-}
-
-void WritePPM(TIEBitmap& b, const std::string& path) {
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << b.GetWidth() << " " << b.GetHeight() << "\n255\n";
-    std::vector<char> rgb(static_cast<size_t>(b.GetWidth()) * 3);
-    for (int y = 0; y < b.GetHeight(); ++y) {
-        const auto* row = static_cast<const uint8_t*>(b.GetScanline(y));
-        for (int x = 0; x < b.GetWidth(); ++x) {
-            rgb[3 * x] = static_cast<char>(row[3 * x + 2]);
-            rgb[3 * x + 1] = static_cast<char>(row[3 * x + 1]);
-            rgb[3 * x + 2] = static_cast<char>(row[3 * x]);
-        }
-        out.write(rgb.data(), static_cast<std::streamsize>(rgb.size()));
-    }
-}
-
-// Wall time of a shell command, or -1 when it fails.
-double TimeCommand(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int rc = std::system((command + " >/dev/null 2>&1").c_str());
-    const double t = Seconds(start);
-    return rc == 0 ? t : -1.0;
-}
+using bench::Seconds;
+using bench::TimeCommand;
+using bench::WritePPM;
 
 }  // namespace
 
@@ -74,7 +36,7 @@ int main(int argc, char** argv) {
 
     std::printf("Preparing a %d x %d 24-bit picture...\n", kWidth, kHeight);
     TIEBitmap source(kWidth, kHeight, ie24RGB);
-    Paint(source);
+    bench::PaintTestPicture(source);
     WritePPM(source, ppm);
 
     const std::string vips = "/usr/bin/vips", convert = "/usr/bin/convert";

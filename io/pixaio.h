@@ -25,8 +25,6 @@ class TIEView;
 class TStream;
 struct TIEPDFOutput;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-
 // A set of pixel formats: bit i stands for format i; the empty set allows all.
 using TIEPixelFormatSet = uint16_t;
 constexpr TIEPixelFormatSet IEPixelFormats(std::initializer_list<TIEPixelFormat> formats)

@@ -31,7 +31,6 @@ constexpr int32_t ievcDestroying = 1;
 
 using TIEViewChangeCallback = void (*)(void* userObject, TIEView* view, int32_t kind);
 using TIEViewCallbackHandle = void*;
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 class TIEView : public TObject {
 public:

@@ -1,6 +1,7 @@
 // The framework's basic classes: the object root, streams, the pointer list and string lists.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ public:
     TObject& operator=(const TObject&) = default;
     virtual ~TObject() = default;
 };
+
+// The framework's event with only its sender.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // An object that can copy another one's state through Assign.
 class TPersistent : public TObject {

@@ -29,8 +29,6 @@ using TComponentState = uint16_t;
 
 FOLIVANT_EXCEPTION_CLASS(EComponentError, Exception);
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-
 class TComponent : public TPersistent, public TPublishedObject {
 public:
     // Owner (nil: none) takes the new component into its list, last.
