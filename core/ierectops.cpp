@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ieaccessscope.h"
 #include "core/iebits.h"
 
 #include "core/iebitmap.h"
@@ -125,21 +126,6 @@ bool ClipCopyRect(TCopyRect& r, int32_t sourceW, int32_t sourceH, int32_t destW,
     if (sourceW < 1 || sourceH < 1 || destW < 1 || destH < 1) return false;
     return ClipAxis(r.sx, r.dx, r.w, sourceW, destW) && ClipAxis(r.sy, r.dy, r.h, sourceH, destH);
 }
-
-class TAccessScope {
-public:
-    TAccessScope(TIEBaseBitmap* image, TIEDataAccess access) : image_(image), saved_(image->Access)
-    {
-        image_->Access = access;
-    }
-    ~TAccessScope() { image_->Access = saved_; }
-    TAccessScope(const TAccessScope&) = delete;
-    TAccessScope& operator=(const TAccessScope&) = delete;
-
-private:
-    TIEBaseBitmap* image_;
-    TIEDataAccess saved_;
-};
 
 // The unfiltered step of StretchRectangleTo: position tables or row pieces.
 void StretchUnfiltered(TIEBitmap* self, TIEBitmap* destination, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx,

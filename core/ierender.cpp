@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/ieaccessscope.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
 #include "core/ieconvertpixel.h"
@@ -14,21 +15,6 @@
 #include "processing/iespecialresamplers.h"
 
 namespace {
-
-class TAccessScope {
-public:
-    TAccessScope(TIEBaseBitmap* image, TIEDataAccess access) : image_(image), saved_(image->Access)
-    {
-        image_->Access = access;
-    }
-    ~TAccessScope() { image_->Access = saved_; }
-    TAccessScope(const TAccessScope&) = delete;
-    TAccessScope& operator=(const TAccessScope&) = delete;
-
-private:
-    TIEBaseBitmap* image_;
-    TIEDataAccess saved_;
-};
 
 inline uint8_t ClampToByte(int64_t v)
 {
