@@ -16,7 +16,7 @@ int64_t NeededBytes(int32_t width, int32_t height, bool hasAlpha, TIEPixelFormat
     return needed;
 }
 
-int64_t RowsBytes(const TIEVirtualImageEntry& e) {
+int64_t RowsBytes(const TIEVirtualListEntry& e) {
     return IEVirtualRowBytes(e.Width, e.BitCount) * e.Height;
 }
 
@@ -117,7 +117,7 @@ void TIEVirtualImageList::Clear() {
     AppendPosition = 0;
 }
 
-bool TIEVirtualImageList::MapEntry(TIEVirtualImageEntry* Entry, TIEDataAccess Access) {
+bool TIEVirtualImageList::MapEntry(TIEVirtualListEntry* Entry, TIEDataAccess Access) {
     if (Entry->MappedData != nullptr && Entry->MappedAccess != Access) UnmapEntry(Entry);
     if (Entry->MappedData == nullptr) {
         while (HeldCount > MaxHeld && !HeldEntries.empty()) UnmapEntry(HeldEntries.front());
@@ -136,7 +136,7 @@ bool TIEVirtualImageList::MapEntry(TIEVirtualImageEntry* Entry, TIEDataAccess Ac
     return true;
 }
 
-void TIEVirtualImageList::UnmapEntry(TIEVirtualImageEntry* Entry) {
+void TIEVirtualImageList::UnmapEntry(TIEVirtualListEntry* Entry) {
     if (Entry->MappedData == nullptr) return;
     FileBuffer->UnmapPiece(Entry->MappedData);
     Entry->MappedData = nullptr;
@@ -158,7 +158,7 @@ void TIEVirtualImageList::MergeFreeBlocks() {
     }
 }
 
-void TIEVirtualImageList::AllocateEntrySpace(TIEVirtualImageEntry* Entry, int32_t Width, bool HasAlpha,
+void TIEVirtualImageList::AllocateEntrySpace(TIEVirtualListEntry* Entry, int32_t Width, bool HasAlpha,
                                              TIEPixelFormat PixelFormat, int32_t BitCount, int32_t Height) {
     const int64_t needed = NeededBytes(Width, Height, HasAlpha, PixelFormat, BitCount);
     MergeFreeBlocks();
@@ -193,16 +193,16 @@ void TIEVirtualImageList::AllocateEntrySpace(TIEVirtualImageEntry* Entry, int32_
     MapEntry(Entry, iedWrite);
 }
 
-TIEVirtualImageEntry* TIEVirtualImageList::NewEntry(int32_t Width, int32_t Height, bool HasAlpha,
+TIEVirtualListEntry* TIEVirtualImageList::NewEntry(int32_t Width, int32_t Height, bool HasAlpha,
                                                     TIEPixelFormat PixelFormat, int32_t BitCount) {
     EnsureOpen();
-    auto entry = std::make_unique<TIEVirtualImageEntry>();
+    auto entry = std::make_unique<TIEVirtualListEntry>();
     AllocateEntrySpace(entry.get(), Width, HasAlpha, PixelFormat, BitCount, Height);
     Entries.push_back(std::move(entry));
     return Entries.back().get();
 }
 
-void TIEVirtualImageList::WriteEntryBytes(TIEVirtualImageEntry* Entry, TIEBaseBitmap* Bitmap) {
+void TIEVirtualImageList::WriteEntryBytes(TIEVirtualListEntry* Entry, TIEBaseBitmap* Bitmap) {
     auto* data = static_cast<uint8_t*>(Entry->MappedData);
     data = PutRows(Bitmap, data, IEVirtualRowBytes(Entry->Width, Entry->BitCount));
     if (Entry->PixelFormat == ie8p) {
@@ -219,10 +219,10 @@ void TIEVirtualImageList::WriteEntryBytes(TIEVirtualImageEntry* Entry, TIEBaseBi
     PutRows(alpha, data, IEVirtualRowBytes(Entry->Width, 8));
 }
 
-TIEVirtualImageEntry* TIEVirtualImageList::AddBitmap(TIEBaseBitmap* Bitmap) {
+TIEVirtualListEntry* TIEVirtualImageList::AddBitmap(TIEBaseBitmap* Bitmap) {
     auto* image = dynamic_cast<TIEBitmap*>(Bitmap);
     const bool hasAlpha = image != nullptr && image->HasAlphaBitmap();
-    TIEVirtualImageEntry* entry = NewEntry(Bitmap->GetWidth(), Bitmap->GetHeight(), hasAlpha,
+    TIEVirtualListEntry* entry = NewEntry(Bitmap->GetWidth(), Bitmap->GetHeight(), hasAlpha,
                                            Bitmap->GetPixelFormat(), Bitmap->GetBitCount());
     if (entry->MappedData == nullptr) {
         Delete(entry);
@@ -232,7 +232,7 @@ TIEVirtualImageEntry* TIEVirtualImageList::AddBitmap(TIEBaseBitmap* Bitmap) {
     return entry;
 }
 
-void TIEVirtualImageList::LoadEntryInto(TIEVirtualImageEntry* Entry, TIEBitmap* Bitmap) {
+void TIEVirtualImageList::LoadEntryInto(TIEVirtualListEntry* Entry, TIEBitmap* Bitmap) {
     if (!MapEntry(Entry, iedRead)) return;
     if (Bitmap->GetPixelFormat() != Entry->PixelFormat || Bitmap->GetWidth() != Entry->Width ||
         Bitmap->GetHeight() != Entry->Height) {
@@ -253,7 +253,7 @@ void TIEVirtualImageList::LoadEntryInto(TIEVirtualImageEntry* Entry, TIEBitmap* 
     Bitmap->AlphaFull = false;
 }
 
-void TIEVirtualImageList::StoreBitmap(TIEVirtualImageEntry* Entry, TIEBitmap* Bitmap) {
+void TIEVirtualImageList::StoreBitmap(TIEVirtualListEntry* Entry, TIEBitmap* Bitmap) {
     if (!MapEntry(Entry, iedRead | iedWrite)) return;
     const bool hasAlpha = Bitmap->HasAlphaBitmap();
     if (Bitmap->GetWidth() != Entry->Width || Bitmap->GetHeight() != Entry->Height ||
@@ -267,13 +267,13 @@ void TIEVirtualImageList::StoreBitmap(TIEVirtualImageEntry* Entry, TIEBitmap* Bi
     WriteEntryBytes(Entry, Bitmap);
 }
 
-int32_t TIEVirtualImageList::FindCheckedOut(TIEVirtualImageEntry* Entry) const {
+int32_t TIEVirtualImageList::FindCheckedOut(TIEVirtualListEntry* Entry) const {
     for (size_t i = 0; i < CheckOuts.size(); ++i)
         if (CheckOuts[i].Entry == Entry) return static_cast<int32_t>(i);
     return -1;
 }
 
-TIEBitmap* TIEVirtualImageList::GetBitmap(TIEVirtualImageEntry* Entry) {
+TIEBitmap* TIEVirtualImageList::GetBitmap(TIEVirtualListEntry* Entry) {
     if (!MapEntry(Entry, iedRead)) return nullptr;
     const int32_t i = FindCheckedOut(Entry);
     TIEBitmap* result;
@@ -297,7 +297,7 @@ void TIEVirtualImageList::ReleaseBitmap(TIEBitmap* Bitmap, bool SaveChanges) {
     if (it == CheckOuts.end()) return;
     // Drawing on the framework bitmap's canvas may have changed its size or format.
     if (Bitmap->Location == ieTBitmap) Bitmap->SyncFromTBitmap();
-    TIEVirtualImageEntry* entry = it->Entry;
+    TIEVirtualListEntry* entry = it->Entry;
     --it->Count;
     if (SaveChanges) StoreBitmap(entry, Bitmap);
     if (it->Count <= 0) {
@@ -306,19 +306,19 @@ void TIEVirtualImageList::ReleaseBitmap(TIEBitmap* Bitmap, bool SaveChanges) {
     }
 }
 
-void TIEVirtualImageList::ReleaseEntryBitmap(TIEVirtualImageEntry* Entry, bool SaveChanges) {
+void TIEVirtualImageList::ReleaseEntryBitmap(TIEVirtualListEntry* Entry, bool SaveChanges) {
     const int32_t i = FindCheckedOut(Entry);
     if (i >= 0) ReleaseBitmap(CheckOuts[static_cast<size_t>(i)].Bitmap.get(), SaveChanges);
 }
 
-void* TIEVirtualImageList::GetEntryBits(TIEVirtualImageEntry* Entry) {
+void* TIEVirtualImageList::GetEntryBits(TIEVirtualListEntry* Entry) {
     const int32_t i = FindCheckedOut(Entry);
     if (i >= 0) return BottomUpBlock(CheckOuts[static_cast<size_t>(i)].Bitmap.get());
     if (!MapEntry(Entry, iedRead)) return nullptr;
     return Entry->MappedData;
 }
 
-TIERGBPixel* TIEVirtualImageList::GetEntryPalette(TIEVirtualImageEntry* Entry) {
+TIERGBPixel* TIEVirtualImageList::GetEntryPalette(TIEVirtualListEntry* Entry) {
     const int32_t i = FindCheckedOut(Entry);
     if (i >= 0) return CheckOuts[static_cast<size_t>(i)].Bitmap->GetPalette();
     // Other formats have no palette bytes: past the rows lies the alpha flag or nothing.
@@ -326,7 +326,7 @@ TIERGBPixel* TIEVirtualImageList::GetEntryPalette(TIEVirtualImageEntry* Entry) {
     return reinterpret_cast<TIERGBPixel*>(static_cast<uint8_t*>(Entry->MappedData) + RowsBytes(*Entry));
 }
 
-void* TIEVirtualImageList::GetEntryAlphaBits(TIEVirtualImageEntry* Entry) {
+void* TIEVirtualImageList::GetEntryAlphaBits(TIEVirtualListEntry* Entry) {
     if (!Entry->HasAlpha) return nullptr;
     const int32_t i = FindCheckedOut(Entry);
     if (i >= 0) {
@@ -339,28 +339,28 @@ void* TIEVirtualImageList::GetEntryAlphaBits(TIEVirtualImageEntry* Entry) {
     return *flag == 0 ? flag + 1 : nullptr;
 }
 
-int32_t TIEVirtualImageList::GetEntryWidth(TIEVirtualImageEntry* Entry) {
+int32_t TIEVirtualImageList::GetEntryWidth(TIEVirtualListEntry* Entry) {
     const int32_t i = FindCheckedOut(Entry);
     return i >= 0 ? CheckOuts[static_cast<size_t>(i)].Bitmap->GetWidth() : Entry->Width;
 }
 
-int32_t TIEVirtualImageList::GetEntryHeight(TIEVirtualImageEntry* Entry) {
+int32_t TIEVirtualImageList::GetEntryHeight(TIEVirtualListEntry* Entry) {
     const int32_t i = FindCheckedOut(Entry);
     return i >= 0 ? CheckOuts[static_cast<size_t>(i)].Bitmap->GetHeight() : Entry->Height;
 }
 
-TIEPixelFormat TIEVirtualImageList::GetEntryPixelFormat(TIEVirtualImageEntry* Entry) {
+TIEPixelFormat TIEVirtualImageList::GetEntryPixelFormat(TIEVirtualListEntry* Entry) {
     const int32_t i = FindCheckedOut(Entry);
     return i >= 0 ? CheckOuts[static_cast<size_t>(i)].Bitmap->GetPixelFormat() : Entry->PixelFormat;
 }
 
-void TIEVirtualImageList::Delete(TIEVirtualImageEntry* Entry) {
+void TIEVirtualImageList::Delete(TIEVirtualListEntry* Entry) {
     FreeBlocks.push_back(TIEVirtualFreeBlock{Entry->Offset, Entry->Size});
     const int32_t i = FindCheckedOut(Entry);
     if (i >= 0) CheckOuts.erase(CheckOuts.begin() + i);
     UnmapEntry(Entry);
     auto it = std::find_if(Entries.begin(), Entries.end(),
-                           [Entry](const std::unique_ptr<TIEVirtualImageEntry>& e) { return e.get() == Entry; });
+                           [Entry](const std::unique_ptr<TIEVirtualListEntry>& e) { return e.get() == Entry; });
     if (it != Entries.end()) Entries.erase(it);
     if (Entries.empty()) {
         StoreSize = GrowthStep;

@@ -12,7 +12,7 @@
 #include "core/iebitmap.h"
 #include "core/iefilebuffer.h"
 
-struct TIEVirtualImageEntry {
+struct TIEVirtualListEntry {
     int64_t Offset = 0;  // position of the image's bytes in the store
     int64_t Size = 0;
     void* MappedData = nullptr;  // the held copy, nullptr when not held
@@ -33,7 +33,7 @@ struct TIEVirtualFreeBlock {
 };
 
 struct TIEVirtualCheckOut {
-    TIEVirtualImageEntry* Entry = nullptr;
+    TIEVirtualListEntry* Entry = nullptr;
     std::unique_ptr<TIEBitmap> Bitmap;
     int32_t Count = 0;
 };
@@ -53,46 +53,46 @@ public:
     void Clear();
 
     // A new entry holding Bitmap's rows, ie8p palette and alpha channel.
-    TIEVirtualImageEntry* AddBitmap(TIEBaseBitmap* Bitmap);
-    TIEVirtualImageEntry* NewEntry(int32_t Width, int32_t Height, bool HasAlpha, TIEPixelFormat PixelFormat,
+    TIEVirtualListEntry* AddBitmap(TIEBaseBitmap* Bitmap);
+    TIEVirtualListEntry* NewEntry(int32_t Width, int32_t Height, bool HasAlpha, TIEPixelFormat PixelFormat,
                                    int32_t BitCount);
     // Fills Bitmap from the entry (reallocated when its size or format differ).
-    void LoadEntryInto(TIEVirtualImageEntry* Entry, TIEBitmap* Bitmap);
+    void LoadEntryInto(TIEVirtualListEntry* Entry, TIEBitmap* Bitmap);
     // Writes Bitmap into the entry; new space when its shape differs from the entry's.
-    void StoreBitmap(TIEVirtualImageEntry* Entry, TIEBitmap* Bitmap);
+    void StoreBitmap(TIEVirtualListEntry* Entry, TIEBitmap* Bitmap);
 
     // A checked-out copy (the same one, counted, when already checked out); nullptr when
     // the entry cannot be held. The list owns the bitmap until the last ReleaseBitmap.
-    TIEBitmap* GetBitmap(TIEVirtualImageEntry* Entry);
+    TIEBitmap* GetBitmap(TIEVirtualListEntry* Entry);
     void ReleaseBitmap(TIEBitmap* Bitmap, bool SaveChanges);
-    void ReleaseEntryBitmap(TIEVirtualImageEntry* Entry, bool SaveChanges);
-    int32_t FindCheckedOut(TIEVirtualImageEntry* Entry) const;
+    void ReleaseEntryBitmap(TIEVirtualListEntry* Entry, bool SaveChanges);
+    int32_t FindCheckedOut(TIEVirtualListEntry* Entry) const;
 
     // Addresses stay valid until the entry is released again (least-recently-used rule,
     // change of access, release of the checked-out bitmap). nullptr when not available.
     // The rows, bottom row first.
-    void* GetEntryBits(TIEVirtualImageEntry* Entry);
+    void* GetEntryBits(TIEVirtualListEntry* Entry);
     // 256 entries of an ie8p image; nullptr for other formats.
-    TIERGBPixel* GetEntryPalette(TIEVirtualImageEntry* Entry);
+    TIERGBPixel* GetEntryPalette(TIEVirtualListEntry* Entry);
     // The alpha rows, bottom row first; nullptr without alpha or when it was all 255.
-    void* GetEntryAlphaBits(TIEVirtualImageEntry* Entry);
+    void* GetEntryAlphaBits(TIEVirtualListEntry* Entry);
 
-    int32_t GetEntryWidth(TIEVirtualImageEntry* Entry);
-    int32_t GetEntryHeight(TIEVirtualImageEntry* Entry);
-    TIEPixelFormat GetEntryPixelFormat(TIEVirtualImageEntry* Entry);
-    int32_t GetOriginalWidth(TIEVirtualImageEntry* Entry) const { return Entry->OriginalWidth; }
-    int32_t GetOriginalHeight(TIEVirtualImageEntry* Entry) const { return Entry->OriginalHeight; }
-    void SetOriginalWidth(TIEVirtualImageEntry* Entry, int32_t v) { Entry->OriginalWidth = v; }
-    void SetOriginalHeight(TIEVirtualImageEntry* Entry, int32_t v) { Entry->OriginalHeight = v; }
+    int32_t GetEntryWidth(TIEVirtualListEntry* Entry);
+    int32_t GetEntryHeight(TIEVirtualListEntry* Entry);
+    TIEPixelFormat GetEntryPixelFormat(TIEVirtualListEntry* Entry);
+    int32_t GetOriginalWidth(TIEVirtualListEntry* Entry) const { return Entry->OriginalWidth; }
+    int32_t GetOriginalHeight(TIEVirtualListEntry* Entry) const { return Entry->OriginalHeight; }
+    void SetOriginalWidth(TIEVirtualListEntry* Entry, int32_t v) { Entry->OriginalWidth = v; }
+    void SetOriginalHeight(TIEVirtualListEntry* Entry, int32_t v) { Entry->OriginalHeight = v; }
 
     // Frees the entry; its space is reused first-fit until the store grows or empties.
-    void Delete(TIEVirtualImageEntry* Entry);
+    void Delete(TIEVirtualListEntry* Entry);
 
     // Holds a heap copy of the entry's bytes with the access (read from the store with
     // iedRead, written back on release with iedWrite); false when no copy can be had.
-    bool MapEntry(TIEVirtualImageEntry* Entry, TIEDataAccess Access);
-    void UnmapEntry(TIEVirtualImageEntry* Entry);
-    void AllocateEntrySpace(TIEVirtualImageEntry* Entry, int32_t Width, bool HasAlpha, TIEPixelFormat PixelFormat,
+    bool MapEntry(TIEVirtualListEntry* Entry, TIEDataAccess Access);
+    void UnmapEntry(TIEVirtualListEntry* Entry);
+    void AllocateEntrySpace(TIEVirtualListEntry* Entry, int32_t Width, bool HasAlpha, TIEPixelFormat PixelFormat,
                             int32_t BitCount, int32_t Height);
     void MergeFreeBlocks();
 
@@ -100,8 +100,8 @@ public:
     std::string NamePrefix;
     bool UseFile = true;
     int64_t StoreSize = 0;
-    std::vector<std::unique_ptr<TIEVirtualImageEntry>> Entries;
-    std::vector<TIEVirtualImageEntry*> HeldEntries;  // least recently used first
+    std::vector<std::unique_ptr<TIEVirtualListEntry>> Entries;
+    std::vector<TIEVirtualListEntry*> HeldEntries;  // least recently used first
     int32_t HeldCount = 0;
     int32_t MaxHeld = 10;
     std::vector<TIEVirtualFreeBlock> FreeBlocks;
@@ -115,7 +115,7 @@ private:
     void FreeStorage();
     // A store closed by Clear is opened again before new data arrives.
     void EnsureOpen();
-    void WriteEntryBytes(TIEVirtualImageEntry* Entry, TIEBaseBitmap* Bitmap);
+    void WriteEntryBytes(TIEVirtualListEntry* Entry, TIEBaseBitmap* Bitmap);
 };
 
 // Bytes of one stored row: ((width x bits + 31) div 32) x 4.

@@ -155,7 +155,7 @@ TEST_F(VirtualImageList, AnEntryLargerThanTheStepWidensIt) {
 
 TEST_F(VirtualImageList, LeastRecentlyUsedCopiesAreReleased) {
     TIEVirtualImageList list("ILIST", true);
-    std::vector<TIEVirtualImageEntry*> e;
+    std::vector<TIEVirtualListEntry*> e;
     for (int i = 0; i < 12; ++i) {
         TIEBitmap b(10, 10, ie24RGB);
         e.push_back(list.AddBitmap(&b));
@@ -180,7 +180,7 @@ TEST_F(VirtualImageList, PagedOutImagesComeBackUnchanged) {
         list.MaxHeld = 3;
         const TIEPixelFormat formats[] = {ie1g, ie8p, ie8g, ie16g, ie24RGB, ie32f, ieCMYK, ieRGB48, ieCIELab, ie32RGB};
         std::vector<std::unique_ptr<TIEBitmap>> images;
-        std::vector<TIEVirtualImageEntry*> entries;
+        std::vector<TIEVirtualListEntry*> entries;
         for (uint32_t i = 0; i < 24; ++i) {
             const int32_t w = i == 7 ? 320 : int32_t(13 + i * 3), h = i == 7 ? 300 : int32_t(5 + i);
             images.push_back(RandomImage(w, h, formats[i % 10], i % 3 == 1, 100 + i));
