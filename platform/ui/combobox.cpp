@@ -219,6 +219,10 @@ void TCustomComboBox::SetText(const std::string& Value)
 
 void TCustomComboBox::SetItemIndex(Integer Value)
 {
+    if ((ComponentState() & csLoading) != 0) {
+        FLoadedIndex = Value;
+        return;
+    }
     if (Value == FItemIndex && Value != -1) return;
     Perform(CB_SETCURSEL, static_cast<WPARAM>(Value), 0);
 }
@@ -290,6 +294,19 @@ void TCustomComboBox::FontChanged()
 }
 
 bool TCustomComboBox::Focused() const { return TWinControl::Focused(); }
+
+TCanvas& TCustomComboBox::Canvas()
+{
+    if (FCanvas.LockCount() == 0) FCanvas.BindToControl();
+    return FCanvas;
+}
+
+void TCustomComboBox::Loaded()
+{
+    TWinControl::Loaded();
+    if (FLoadedIndex >= 0) SetItemIndex(FLoadedIndex);
+    FLoadedIndex = -1;
+}
 
 TRect TCustomComboBox::ButtonRect() const
 {
@@ -905,6 +922,8 @@ const TPropTable& TCustomComboBox::PublishedProperties() const
             BoolProp("AutoCloseUp", &TCustomComboBox::AutoCloseUp, &TCustomComboBox::SetAutoCloseUp, false),
             BoolProp("AutoComplete", &TCustomComboBox::AutoComplete, &TCustomComboBox::SetAutoComplete, true),
             IntProp("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight, std::nullopt),
+            ClassProp<TCustomComboBox>("Items", "TStrings",
+                                       [](TCustomComboBox& c) -> TPersistent* { return &c.Items(); }),
             IntProp("ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex, -1),
         }};
     return table;

@@ -164,7 +164,8 @@ public:
     // The search prefix typed so far (AutoComplete).
     const std::string& SearchText() const { return FSearch; }
 
-    TCanvas& Canvas() { return FCanvas; }
+    // The canvas of owner drawing; outside painting it draws on the control's area.
+    TCanvas& Canvas();
     bool Focused() const override;
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
     void WndProc(TMessage& Message) override;
@@ -184,6 +185,7 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(char32_t& Key) override;
     void FontChanged() override;
+    void Loaded() override;
     virtual void Change();
     virtual void Select();
     virtual void DropDown();
@@ -237,6 +239,7 @@ private:
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
     std::string FSearch;
     uint32_t FSearchTime = 0;
+    Integer FLoadedIndex = -1;  // ItemIndex read from a form before its items
 };
 
 class TComboBox : public TCustomComboBox {

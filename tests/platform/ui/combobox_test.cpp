@@ -373,3 +373,17 @@ TEST_F(ComboBoxTest, MessagesFindSelectAndKeepItemData)
     EXPECT_THROW(combo->Items().Delete(20), EListError);
     EXPECT_TRUE(events.empty());  // nothing the program did counts as a user choice
 }
+
+TEST_F(ComboBoxTest, ItemIndexReadFromAFormAppliesOnceTheItemsAreThere)
+{
+    auto* loaded = new TComboBox(form.get());
+    loaded->SetParent(form.get());
+    loaded->SetStyle(csDropDownList);
+    BeginLoading(form.get());
+    EXPECT_TRUE(LoadProperty(loaded, "ItemIndex", "2"));
+    for (const char* s : {"RLE", "G3Fax", "G4Fax", "Jpeg"}) loaded->Items().Add(s);
+    EXPECT_EQ(loaded->ItemIndex(), -1);
+    EndLoading(form.get());
+    EXPECT_EQ(loaded->ItemIndex(), 2);
+    EXPECT_EQ(loaded->Text(), "G4Fax");
+}
