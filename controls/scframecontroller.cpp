@@ -358,6 +358,7 @@ const TPropTable& TScFrameController::PublishedProperties() const
     static const TPropTable table{
         &TComponent::PublishedProperties(),
         {
+            ScAboutProp(),
             [] {
                 TPropInfo p = IntProp("Color", &C::Color, &C::SetColor, clWindow, "TColor");
                 p.Stored = [](const TObject* o) { return !dynamic_cast<const C*>(o)->ParentColor(); };

@@ -11,6 +11,19 @@ const std::vector<std::string> kRegAccessNames = {"keyQueryValue", "keySetValue"
                                                   "keyAllAccess"};
 }  // namespace
 
+TPropInfo ScAboutProp()
+{
+    TPropInfo p;
+    p.Name = "About";
+    p.Kind = tkEnumeration;
+    p.TypeName = "TScAboutInfo";
+    p.Names = {"aiScComponents"};
+    p.GetOrd = [](const TObject*) -> int64_t { return aiScComponents; };
+    p.SetOrd = [](TObject*, int64_t) {};
+    p.Stored = [](const TObject*) { return false; };
+    return p;
+}
+
 TScRegIniFile::TScRegIniFile(TComponent* AOwner) : TComponent(AOwner) {}
 
 TScRegIniFile::~TScRegIniFile() = default;
@@ -48,6 +61,7 @@ const TPropTable& TScRegIniFile::PublishedProperties() const
     static const TPropTable table{
         &TComponent::PublishedProperties(),
         {
+            ScAboutProp(),
             StrProp("Path", &TScRegIniFile::Path, &TScRegIniFile::SetPath),
             EnumProp("PathType", "TScPathType", kPathTypeNames, &TScRegIniFile::PathType, &TScRegIniFile::SetPathType,
                      ptIniFile),

@@ -7,8 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "controls/sctypes.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/ui/component.h"
+
+// The design-time "About" property every styled component publishes: one value, never
+// stored, no behaviour.
+TPropInfo ScAboutProp();
 
 enum TScPathType : uint8_t { ptIniFile, ptRegistry };
 enum TScRegKey : uint8_t {

@@ -383,6 +383,7 @@ TEST(ScFrameController, PropertiesByName)
               (std::vector<std::string>{"FrameHotStyle = fsRaised", "FramingPreference = fpCustomFraming",
                                         "ParentColor = True"}));
     EXPECT_FALSE(SetPropText(f.Ctrl, "NoSuchSetting", "1"));
+    EXPECT_EQ(GetEnumProp(f.Ctrl, "About"), "aiScComponents");
     EXPECT_THROW(SetPropText(f.Ctrl, "FrameStyle", "fsFlatRounded"), EPropertyConvertError);
 
     TScRegIniFile store(nullptr);
@@ -391,6 +392,7 @@ TEST(ScFrameController, PropertiesByName)
     EXPECT_EQ(GetEnumProp(&store, "RegKey"), "hkeyCurrentUser");
     EXPECT_EQ(GetSetProp(&store, "RegAccess"), "[keyAllAccess]");
     EXPECT_TRUE(WriteComponentProperties(&store).empty());
+    EXPECT_EQ(GetEnumProp(&store, "About"), "aiScComponents");
     ASSERT_TRUE(SetPropText(&store, "RegAccess", "[keyRead, keyWrite]"));
     EXPECT_EQ(store.RegAccess(), RegAccessBit(keyRead) | RegAccessBit(keyWrite));
     EXPECT_EQ(store.IniFile(), nullptr);
