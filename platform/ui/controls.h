@@ -23,6 +23,8 @@ class TCustomForm;
 class TPopupMenu;
 
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+// Horizontal placement of text in its control.
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TAnchorKind : uint8_t { akLeft, akTop, akRight, akBottom };
 using TAnchors = uint8_t;  // bits 1 << TAnchorKind
 inline constexpr TAnchors AnchorsTopLeft = (1 << akLeft) | (1 << akTop);
