@@ -546,6 +546,12 @@ void TCustomEdit::Dispatch(TMessage& Message)
         TWinControl::Dispatch(Message);
         ApplyAutoSize();
         return;
+    case CM_ENABLEDCHANGED:
+    case CM_VISIBLECHANGED:
+        // Losing the focus this way sends no kill-focus message.
+        TWinControl::Dispatch(Message);
+        if (!Focused()) DropCaret();
+        return;
     case CM_RECREATEWND:
         TWinControl::Dispatch(Message);
         if (Focused()) MakeCaret();

@@ -386,6 +386,9 @@ TEST_F(EditTest, CaretLivesWhileTheEditHasTheFocus)
     probe->SetBounds(200, 10, 20, 20);
     probe->SetFocus();
     EXPECT_EQ(CaretOwner(), HWND{0});
+    other->SetFocus();
+    other->SetEnabled(false);  // the focus goes without a kill-focus message
+    EXPECT_EQ(CaretOwner(), HWND{0});
     // The caret follows the text: it stands after the last character, on the text line.
     edit->SetText("abc");
     edit->SetFocus();
@@ -523,6 +526,7 @@ TEST_F(EditTest, BorderAutoSizeAndClassicColours)
     ReleaseDC(0, dc);
     // A 2-pixel sunken border around the client area; the height follows the font.
     EXPECT_EQ(edit->ClientWidth(), edit->Width() - 4);
+    EXPECT_EQ(edit->Cursor(), crIBeam);
     EXPECT_EQ(edit->Height(), tm.tmHeight + 8);
     const TPoint corner = FormPointOf(edit, -2, -2);
     EXPECT_EQ(form->PixelAt(corner.X, corner.Y), ColorToRGB(clBtnShadow));
