@@ -21,6 +21,8 @@ public:
 // The framework's event with only its sender.
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+class TFiler;
+
 // An object that can copy another one's state through Assign.
 class TPersistent : public TObject {
 public:
@@ -29,6 +31,12 @@ public:
 
 protected:
     virtual void AssignTo(TPersistent* Dest) const;
+    // Declares the values a component stream keeps besides the published properties
+    // (platform/ui/filer.h); nothing here.
+    virtual void DefineProperties(TFiler* Filer) { (void)Filer; }
+
+    friend class TReader;
+    friend class TWriter;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -32,6 +32,11 @@ public:
     virtual void SetRegion(const TRegion* Region) = 0;
     virtual void Minimize() = 0;
     virtual void Restore() = 0;
+    // Hands a move by mouse (left button down) to the window system; False: the form
+    // follows the pointer itself.
+    virtual bool StartMove() { return false; }
+    // Puts this window directly below Upper in the stacking order.
+    virtual void StackBelow(TBackendWindow* Upper) { (void)Upper; }
 };
 
 class TUIBackend {
@@ -49,6 +54,8 @@ public:
     virtual bool IsHeadless() const = 0;
     // Clipboard text of other programs and our own offer to them (display backends).
     virtual void ClipboardChanged() {}
+    // Brings another program's clipboard text into the clipboard before it is read.
+    virtual void ClipboardFetch() {}
 };
 
 // The backend in use, chosen on first use.

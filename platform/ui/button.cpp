@@ -81,8 +81,8 @@ void TButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer
 
 void TButton::KeyDown(Word& Key, TShiftState Shift)
 {
-    if (Key == VK_SPACE && (Shift & ssAlt) == 0) {
-        FPressed = true;
+    if (Key == VK_SPACE && (Shift & ssAlt) == 0 && !FKeyPressed) {
+        FKeyPressed = FPressed = true;
         Invalidate();
     }
     TCustomControl::KeyDown(Key, Shift);
@@ -90,8 +90,9 @@ void TButton::KeyDown(Word& Key, TShiftState Shift)
 
 void TButton::KeyUp(Word& Key, TShiftState Shift)
 {
-    if (Key == VK_SPACE && FPressed) {
-        FPressed = false;
+    // Only a press that Space started ends in a click here (not one the mouse holds).
+    if (Key == VK_SPACE && FKeyPressed) {
+        FKeyPressed = FPressed = false;
         Invalidate();
         Click();
     }
@@ -126,7 +127,7 @@ void TButton::Dispatch(TMessage& Message)
         return;
     }
     case WM_KILLFOCUS:
-        FPressed = false;
+        FPressed = FKeyPressed = false;
         break;
     default:
         break;
@@ -138,24 +139,43 @@ void TButton::Paint()
 {
     TCanvas& c = Canvas();
     TRect r = ClientRect();
-    HDC dc = c.Handle();
-    if (FActive || Focused()) {
+    // The button that Enter would press, the focused one and a held one carry a frame.
+    if (FActive || Focused() || FPressed) {
         c.Brush().SetColor(clWindowFrame);
         c.FrameRect(r);
         InflateRect(r, -1, -1);
     }
-    c.Brush().SetColor(Color());
-    c.FillRect(r);
-    TRect edge = r;
-    DrawEdge(dc, &edge, FPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    TRect text = r;
+    if (FPressed) {
+        c.Brush().SetColor(clBtnShadow);
+        c.FrameRect(r);
+        InflateRect(r, -1, -1);
+        c.Brush().SetColor(Color());
+        c.FillRect(r);
+    } else {
+        c.Brush().SetColor(Color());
+        c.FillRect(r);
+        TRect edge = r;
+        DrawEdge(c.Handle(), &edge, EDGE_RAISED, BF_RECT);
+    }
+    TRect text = ClientRect();
     if (FPressed) OffsetRect(text, 1, 1);
     c.Font().Assign(Font());
     c.Brush().SetStyle(bsClear);
-    DrawText(c.Handle(), Caption(), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    const uint32_t flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    if (Enabled()) {
+        DrawText(c.Handle(), Caption(), &text, flags);
+    } else {
+        // Etched: a light copy one pixel down and right, the shadow colour in place.
+        OffsetRect(text, 1, 1);
+        c.Font().SetColor(clBtnHighlight);
+        DrawText(c.Handle(), Caption(), &text, flags);
+        OffsetRect(text, -1, -1);
+        c.Font().SetColor(clBtnShadow);
+        DrawText(c.Handle(), Caption(), &text, flags);
+    }
     c.Brush().SetStyle(bsSolid);
     if (Focused()) {
-        TRect f = r;
+        TRect f = ClientRect();
         InflateRect(f, -4, -4);
         c.DrawFocusRect(f);
     }

@@ -1,6 +1,10 @@
 // A plain push button: focusable, clicked by the mouse, by Space, by Enter when it is
 // the active default button, by Escape when it is the cancel button, and by the
-// accelerator letter of its caption. A click hands ModalResult to the parent form.
+// accelerator letter of its caption. A click hands ModalResult to the parent form (a
+// modal form closes with it). Drawn in the classic look: a raised two-pixel edge, a
+// black frame while it is the button Enter presses, a shadow frame with the caption moved
+// by one pixel while pushed, the dotted focus rectangle 4 pixels inside, and etched text
+// when disabled.
 #pragma once
 
 #include "platform/ui/forms.h"
@@ -34,8 +38,9 @@ private:
     bool FDefault = false;
     bool FCancel = false;
     bool FActive = false;
-    bool FPressed = false;
-    bool FTracking = false;
+    bool FPressed = false;      // drawn pushed in
+    bool FTracking = false;     // the left button went down on it and is held
+    bool FKeyPressed = false;   // Space went down on it
     TModalResult FModalResult = mrNone;
 };
 

@@ -89,6 +89,7 @@ bool SetClipboardData(UINT Format, std::vector<uint8_t> Data)
 
 std::optional<std::vector<uint8_t>> GetClipboardData(UINT Format)
 {
+    if (Format == CF_TEXT) UIBackend().ClipboardFetch();
     TClipboardStore& s = Store();
     std::lock_guard<std::mutex> lock(s.Lock);
     for (const auto& e : s.Data)

@@ -203,6 +203,22 @@ void EndLoading(TComponent* Root)
     }
 }
 
+void AbortLoading(TComponent* Root)
+{
+    if (Root == nullptr) return;
+    std::vector<TComponent*> all;
+    Root->CollectTree(all);
+    for (TComponent* c : all) c->ExcludeState(csReading | csLoading);
+}
+
+void TComponent::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root)
+{
+    if (Root != this) return;
+    // Proc may not change the list, but a copy costs little and keeps the walk safe.
+    const std::vector<TComponent*> owned = FComponents;
+    for (TComponent* c : owned) Proc(c);
+}
+
 std::vector<std::string> WriteComponentProperties(const TComponent* Component)
 {
     std::vector<std::string> lines;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,14 @@ public:
     friend void BeginLoading(TComponent* Root);
     friend bool LoadProperty(TComponent* Component, const std::string& PropName, const std::string& Value);
     friend void EndLoading(TComponent* Root);
+// Clears the loading flags after a failed read without calling Loaded.
+void AbortLoading(TComponent* Root);
+    friend void AbortLoading(TComponent* Root);
+
+    // What a stream writes nested in this component's object, for Proc to write; Root is
+    // the component the stream is written for. The root's own: what it owns, in
+    // creation order; others: nothing.
+    virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
 
 protected:
     // Called on watchers and on the owner (which passes it to what it owns) when a
@@ -105,6 +114,8 @@ private:
 void BeginLoading(TComponent* Root);
 bool LoadProperty(TComponent* Component, const std::string& PropName, const std::string& Value);
 void EndLoading(TComponent* Root);
+// Clears the loading flags after a failed read without calling Loaded.
+void AbortLoading(TComponent* Root);
 
 // Lines "Name = Value" for every published property that a form description stores
 // (stored rule holds and the value differs from the default), in property order.

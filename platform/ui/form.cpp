@@ -477,6 +477,7 @@ void TCustomForm::MoveByMouse()
 {
     // The window follows the pointer until the left button is released.
     if (FMoving || GetKeyState(VK_LBUTTON) >= 0) return;
+    if (FWindow && FWindow->StartMove()) return;
     FMoving = true;
     FMoveStart = Mouse->CursorPos();
     FMoveOrigin = Point(Left(), Top());

@@ -1,5 +1,6 @@
 #include "platform/ui/messages.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -25,6 +26,8 @@ struct TQueues {
     HWND Next = 1;
     uint64_t Sequence = 0;
 };
+
+std::atomic<void (*)()> GWakeup{nullptr};
 
 TQueues& Queues()
 {
@@ -104,6 +107,7 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         it->second.Pending.push_back({{Wnd, Msg, wParam, lParam}, ++q.Sequence});
     }
     q.Posted.notify_all();
+    if (auto wakeup = GWakeup.load()) wakeup();
     return true;
 }
 
@@ -169,4 +173,9 @@ bool WaitPostedMessage(uint32_t TimeoutMs)
     std::unique_lock<std::mutex> lock(q.Lock);
     return q.Posted.wait_for(lock, std::chrono::milliseconds(TimeoutMs),
                              [&q] { return OldestUiQueue(q) != q.Queues.end(); });
+}
+
+void SetPostWakeup(void (*Wakeup)())
+{
+    GWakeup.store(Wakeup);
 }

@@ -63,3 +63,6 @@ LRESULT DispatchMessage(const TMsg& Msg);
 bool PostedMessagePending();
 // Waits up to TimeoutMs milliseconds until a UI handle has a message waiting.
 bool WaitPostedMessage(uint32_t TimeoutMs);
+// Called after each message posted to a UI window, on the posting thread: a display
+// backend wakes its event wait with it. Nil removes it.
+void SetPostWakeup(void (*Wakeup)());
