@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/drag.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 
@@ -102,6 +103,7 @@ TControl::~TControl()
     Destroying();
     Application->ControlDestroyed(this);
     Mouse->ControlDestroyed(this);
+    DragControlDestroyed(this);
     if (FPopupMenu != nullptr) FPopupMenu->RemoveFreeNotification(this);
     if (FParent != nullptr) FParent->RemoveControl(this);
 }
@@ -338,6 +340,9 @@ void TControl::WndProc(TMessage& Message)
         if (Message.Msg == WM_LBUTTONUP) FControlState &= ~csLButtonDown;
     }
     Dispatch(Message);
+    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && FDragMode == dmAutomatic &&
+        (ComponentState() & csDestroying) == 0 && !Dragging())
+        BeginDrag(false, -1);
 }
 
 void TControl::Dispatch(TMessage& Message)
@@ -390,6 +395,9 @@ void TControl::HandleDefaultControlMessage(TMessage& Message)
         return;
     case CM_CURSORCHANGED:
         Screen->UpdateCursor();
+        return;
+    case CM_DRAG:
+        DragMessage(Message);
         return;
     case CM_HITTEST:
         Message.Result = HitTest(LParamX(Message.LParam), LParamY(Message.LParam)) ? HTCLIENT : HTNOWHERE;
@@ -564,6 +572,9 @@ const TPropTable& TControl::PublishedProperties() const
             }(),
             BoolProp("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true),
             IntProp("Cursor", &TControl::Cursor, &TControl::SetCursor, crDefault, "TCursor"),
+            IntProp("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor, crDrag, "TCursor"),
+            EnumProp("DragMode", "TDragMode", {"dmManual", "dmAutomatic"}, &TControl::DragMode, &TControl::SetDragMode,
+                     dmManual),
         }};
     return table;
 }

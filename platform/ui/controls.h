@@ -82,6 +82,18 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, I
 using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled)>;
 using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+
+// Dragging (platform/ui/drag.h runs the drag). Source and Target are controls, or the drag
+// object an OnStartDrag handler supplied.
+class TDragObject;
+class TDragManager;
+enum TDragMode : uint8_t { dmManual, dmAutomatic };
+enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 
 // The creation parameters a windowed control can adjust before its handle is made.
@@ -227,7 +239,29 @@ public:
     virtual void Click();
     virtual void DblClick();
 
+    // Dragging: dmAutomatic starts a drag when the left button goes down and the pointer
+    // then moves past the threshold; BeginDrag starts one from code (Threshold -1: the
+    // default). EndDrag(Drop) ends this control's drag.
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode Value) { FDragMode = Value; }
+    TCursor DragCursor() const { return FDragCursor; }
+    void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+    void BeginDrag(bool Immediate, Integer Threshold = -1);
+    void EndDrag(bool Drop);
+    bool Dragging() const;
+    // A drop on this control (X, Y in its client area): OnDragDrop.
+    virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+    TStartDragEvent OnStartDrag;
+
 protected:
+    // Accept is False unless OnDragOver is assigned (then True before it runs).
+    virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+    virtual void DoStartDrag(TDragObject*& DragObject);
+    // Target nil: the drag was cancelled or nobody accepted the drop.
+    virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
@@ -254,6 +288,8 @@ private:
     void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Extra);
     void DoMouseUp(TMessage& Message, TMouseButton Button);
     void HandleDefaultControlMessage(TMessage& Message);
+    void DragMessage(TMessage& Message);
+    friend class TDragManager;
 
     TAlign FAlign = alNone;
     TAnchors FAnchors = AnchorsTopLeft;
@@ -268,6 +304,8 @@ private:
     TCursor FCursor = crDefault;
     TPopupMenu* FPopupMenu = nullptr;
     bool FFontUpdating = false;
+    TDragMode FDragMode = dmManual;
+    TCursor FDragCursor = crDrag;
 };
 
 class TWinControl : public TControl {
