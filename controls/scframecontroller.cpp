@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "controls/scoldprops.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/filer.h"
 
 namespace {
 // The published property of a control that receives each kind of setting.
@@ -183,6 +185,37 @@ void TScFrameController::Loaded()
 {
     TComponent::Loaded();
     PushAllSettings();
+}
+
+// ---------------------------------------------------------------------------------------
+// Obsolete properties of old streams
+
+void TScFrameController::DefineProperties(TFiler* Filer)
+{
+    TComponent::DefineProperties(Filer);
+    Filer->DefineProperty("FrameFlat", [this](TReader* Reader) { ReadFrameFlat(Reader); }, nullptr, false);
+    Filer->DefineProperty("FrameFocusStyle", [this](TReader* Reader) { ReadFrameFocusStyle(Reader); }, nullptr,
+                          false);
+    Filer->DefineProperty("FrameFlatStyle", TScOldPropReader::ReadIdent, nullptr, false);
+}
+
+void TScFrameController::ReadFrameFlat(TReader* Reader)
+{
+    FFrameHotTrack = Reader->ReadBoolean();
+    if (FFrameHotTrack) {
+        FFrameStyle = fsStatus;
+        FFrameHotStyle = fsLowered;
+    }
+}
+
+void TScFrameController::ReadFrameFocusStyle(TReader* Reader)
+{
+    const std::string name = Reader->ReadIdent();
+    const std::vector<std::string>& names = FrameStyleNames();
+    auto it = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, name); });
+    // A name outside TFrameStyle would leave an invalid style behind.
+    if (it == names.end()) throw EReadError("Invalid property value");
+    FFrameHotStyle = static_cast<TFrameStyle>(it - names.begin());
 }
 
 // ---------------------------------------------------------------------------------------

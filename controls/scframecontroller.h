@@ -13,6 +13,8 @@
 #include "controls/sctypes.h"
 #include "platform/ui/component.h"
 
+class TReader;
+
 enum TScFrameControllerProperty : uint8_t {
     fcpColor, fcpFocusColor, fcpDisabledColor, fcpReadOnlyColor, fcpReadOnlyColorOnFocus, fcpParentColor,
     fcpFlatButtonColor, fcpFlatButtons, fcpFrameColor, fcpFrameHotColor, fcpFrameHotTrack, fcpFrameHotStyle,
@@ -104,8 +106,14 @@ protected:
     virtual void PushToAll(TScFrameControllerProperty Kind);
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
+    // Old streams: "FrameFlat" and "FrameFocusStyle" set the fields that replaced them,
+    // "FrameFlatStyle" is dropped.
+    void DefineProperties(TFiler* Filer) override;
 
 private:
+    void ReadFrameFlat(TReader* Reader);
+    void ReadFrameFocusStyle(TReader* Reader);
+
     std::vector<TComponent*> FControls;
     Integer FUpdateCount = 0;
     TColor FColor = clWindow;

@@ -148,6 +148,19 @@ TCustomListBox::~TCustomListBox()
 
 bool TCustomListBox::CanFocus() const { return TWinControl::CanFocus(); }
 
+TCanvas& TCustomListBox::Canvas()
+{
+    if (FCanvas.LockCount() == 0) FCanvas.BindToControl();
+    return FCanvas;
+}
+
+void TCustomListBox::Loaded()
+{
+    TWinControl::Loaded();
+    if (FLoadedIndex >= 0) SetItemIndex(FLoadedIndex);
+    FLoadedIndex = -1;
+}
+
 void TCustomListBox::CreateParams(TCreateParams& Params)
 {
     TWinControl::CreateParams(Params);
@@ -198,6 +211,10 @@ Integer TCustomListBox::ItemIndex() const
 
 void TCustomListBox::SetItemIndex(Integer Value)
 {
+    if ((ComponentState() & csLoading) != 0) {
+        FLoadedIndex = Value;
+        return;
+    }
     if (ItemIndex() == Value) return;
     if (FMultiSelect)
         Perform(LB_SETCARETINDEX, static_cast<WPARAM>(Value), 0);
@@ -1230,6 +1247,8 @@ const TPropTable& TCustomListBox::PublishedProperties() const
             EnumProp("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &TCustomListBox::BorderStyle,
                      &TCustomListBox::SetBorderStyle, bsSingle),
             IntProp("TopIndex", &TCustomListBox::TopIndex, &TCustomListBox::SetTopIndex, 0),
+            ClassProp<TCustomListBox>("Items", "TStrings", [](TCustomListBox& c) -> TPersistent* { return &c.Items(); }),
+            IntProp("ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex, -1),
         }};
     return table;
 }

@@ -201,7 +201,8 @@ public:
     Integer FindString(const std::string& Prefix, Integer StartAfter = -1) const;
     Integer FindStringExact(const std::string& Text, Integer StartAfter = -1) const;
 
-    TCanvas& Canvas() { return FCanvas; }
+    // The canvas of owner drawing; outside painting it draws on the control's area.
+    TCanvas& Canvas();
     bool CanFocus() const override;
     void Dispatch(TMessage& Message) override;
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
@@ -217,6 +218,7 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(char32_t& Key) override;
     void FontChanged() override;
+    void Loaded() override;
     // Owner drawing: the framework's default fills the row and writes the text.
     virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
     virtual void MeasureItem(Integer Index, Integer& Height);
@@ -305,6 +307,7 @@ private:
     Integer FTrackLast = -1;
     bool FTrackAnchorSelect = true;
     std::vector<bool> FTrackBase;  // selection before a Ctrl/Shift drag started
+    Integer FLoadedIndex = -1;     // ItemIndex read from a form before its items
 };
 
 class TListBox : public TCustomListBox {
