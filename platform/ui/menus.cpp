@@ -126,7 +126,9 @@ const TPropTable& TMenuItem::PublishedProperties() const
 // ---------------------------------------------------------------------------------------
 // TPopupMenuWindow
 
-TPopupMenuWindow::TPopupMenuWindow(TComponent* AOwner, TPopupMenu* Menu) : TCustomForm(AOwner), FMenu(Menu)
+TPopupMenuWindow::TPopupMenuWindow(TComponent* AOwner, TPopupMenu* Menu, TMenuItem* ParentItem,
+                                   TPopupMenuWindow* OwnerWindow)
+    : TCustomForm(AOwner), FMenu(Menu), FParentItem(ParentItem), FOwnerWindow(OwnerWindow)
 {
     SetBorderStyle(bsNone);
     SetColor(clMenu);
@@ -138,7 +140,7 @@ void TPopupMenuWindow::Layout()
 {
     FVisibleItems.clear();
     FRects.clear();
-    TMenuItem* root = FMenu->Items();
+    TMenuItem* root = FParentItem != nullptr ? FParentItem : FMenu->Items();
     for (Integer i = 0; i < root->Count(); ++i)
         if (root->Items(i)->Visible()) FVisibleItems.push_back(root->Items(i));
     TBitmap scratch;
@@ -197,13 +199,77 @@ void TPopupMenuWindow::Step(Integer Direction)
     }
 }
 
+TPopupMenuWindow* TPopupMenuWindow::Root()
+{
+    TPopupMenuWindow* w = this;
+    while (w->FOwnerWindow != nullptr) w = w->FOwnerWindow;
+    return w;
+}
+
 void TPopupMenuWindow::Choose(Integer Index)
 {
     if (Index < 0 || Index >= static_cast<Integer>(FVisibleItems.size())) return;
     TMenuItem* item = FVisibleItems[static_cast<size_t>(Index)];
     if (item->IsLine() || !item->Enabled()) return;
-    FChosen = item;
-    SetModalResult(mrOk);
+    if (item->Count() > 0) {
+        OpenSubmenu(Index, true);
+        return;
+    }
+    TPopupMenuWindow* root = Root();
+    root->FChosen = item;
+    root->SetModalResult(mrOk);
+}
+
+void TPopupMenuWindow::OpenSubmenu(Integer Index, bool Select)
+{
+    if (Index < 0 || Index >= static_cast<Integer>(FVisibleItems.size())) return;
+    TMenuItem* item = FVisibleItems[static_cast<size_t>(Index)];
+    if (item->Count() == 0 || !item->Enabled()) return;
+    SetSelected(Index);
+    if (FSub == nullptr || FSubIndex != Index) {
+        CloseSubmenu();
+        // Owned by the application and released when closed: it may be closing from
+        // inside its own message handler.
+        auto* sub = new TPopupMenuWindow(Application, FMenu, item, this);
+        const TSize screen = UIBackend().ScreenSize();
+        const TPoint itemTop = ClientToScreen(Point(0, FRects[static_cast<size_t>(Index)].Top));
+        Integer x = Left() + Width() - 2;
+        if (x + sub->Width() > screen.cx) x = std::max(Left() - sub->Width() + 2, 0);
+        const Integer y = std::clamp(itemTop.Y - 2, 0, std::max(screen.cy - sub->Height(), 0));
+        sub->SetBounds(x, y, sub->Width(), sub->Height());
+        sub->Show();
+        FSub = sub;
+        FSubIndex = Index;
+    }
+    SetInputGrab(FSub);
+    if (Select && FSub->Selected() < 0) FSub->Step(1);
+}
+
+void TPopupMenuWindow::CloseSubmenu()
+{
+    if (FSub == nullptr) return;
+    FSub->CloseSubmenu();
+    TPopupMenuWindow* sub = FSub;
+    FSub = nullptr;
+    FSubIndex = -1;
+    if (InputGrab() == sub) SetInputGrab(this);
+    sub->Hide();
+    sub->Release();
+}
+
+// The pointer over a client point: it highlights the item there; an item with sub-items
+// opens them, another closes what was open. Outside, an open submenu stays.
+void TPopupMenuWindow::Hover(const TPoint& P)
+{
+    if (!PtInRect(ClientRect(), P)) {
+        if (FSub == nullptr) SetSelected(-1);
+        return;
+    }
+    const Integer index = ItemAtPos(P);
+    if (FSub != nullptr && index == FSubIndex) return;
+    CloseSubmenu();
+    SetSelected(index);
+    if (index >= 0 && FVisibleItems[static_cast<size_t>(index)]->Count() > 0) OpenSubmenu(index, false);
 }
 
 void TPopupMenuWindow::Dispatch(TMessage& Message)
@@ -222,22 +288,36 @@ void TPopupMenuWindow::Dispatch(TMessage& Message)
         return;
     case WM_MOUSEMOVE: {
         const TPoint p = Point(LParamX(Message.LParam), LParamY(Message.LParam));
-        SetSelected(PtInRect(ClientRect(), p) ? ItemAtPos(p) : -1);
+        // A submenu passes what happens outside it to the window it opened from.
+        if (FOwnerWindow != nullptr && !PtInRect(ClientRect(), p)) {
+            const TPoint q = FOwnerWindow->ScreenToClient(ClientToScreen(p));
+            FOwnerWindow->Perform(Message.Msg, Message.WParam, PointToLParam(q.X, q.Y));
+            return;
+        }
+        Hover(p);
         return;
     }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        if (FOwnerWindow != nullptr &&
+            !PtInRect(ClientRect(), Point(LParamX(Message.LParam), LParamY(Message.LParam)))) {
+            const TPoint q = FOwnerWindow->ScreenToClient(
+                ClientToScreen(Point(LParamX(Message.LParam), LParamY(Message.LParam))));
+            FOwnerWindow->Perform(Message.Msg, Message.WParam, PointToLParam(q.X, q.Y));
+            return;
+        }
+        if (Message.Msg == WM_LBUTTONUP || Message.Msg == WM_RBUTTONUP) {
+            const TPoint p = Point(LParamX(Message.LParam), LParamY(Message.LParam));
+            if (PtInRect(ClientRect(), p)) Choose(ItemAtPos(p));
+            return;
+        }
         if (!PtInRect(ClientRect(), Point(LParamX(Message.LParam), LParamY(Message.LParam))))
             SetModalResult(mrCancel);
         return;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP: {
-        const TPoint p = Point(LParamX(Message.LParam), LParamY(Message.LParam));
-        if (PtInRect(ClientRect(), p)) Choose(ItemAtPos(p));
-        return;
-    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         switch (Message.WParam) {
@@ -246,7 +326,18 @@ void TPopupMenuWindow::Dispatch(TMessage& Message)
         case VK_HOME: SetSelected(-1); Step(1); break;
         case VK_END: SetSelected(-1); Step(-1); break;
         case VK_RETURN: Choose(FSelected); break;
-        case VK_ESCAPE: case VK_MENU: SetModalResult(mrCancel); break;
+        case VK_RIGHT: OpenSubmenu(FSelected, true); break;
+        case VK_LEFT:
+            if (FOwnerWindow != nullptr) FOwnerWindow->CloseSubmenu();
+            break;
+        case VK_ESCAPE:
+            // Escape closes one level; Alt the whole menu.
+            if (FOwnerWindow != nullptr)
+                FOwnerWindow->CloseSubmenu();
+            else
+                SetModalResult(mrCancel);
+            break;
+        case VK_MENU: Root()->SetModalResult(mrCancel); break;
         default: break;
         }
         return;
@@ -317,6 +408,15 @@ void TPopupMenuWindow::Paint()
         }
         c.Font().SetColor(static_cast<TColor>(GetTextColor(dc)));
         DrawText(c.Handle(), item->Caption(), &text, DT_SINGLELINE | DT_VCENTER);
+        if (item->Count() > 0) {
+            // The submenu arrow: a small triangle pointing right.
+            const Integer ax = r.Right - 12, cy = (r.Top + r.Bottom) / 2;
+            c.Pen().SetColor(c.Font().Color());
+            for (Integer k = 0; k < 4; ++k) {
+                c.MoveTo(ax + k, cy - 3 + k);
+                c.LineTo(ax + k, cy + 4 - k);
+            }
+        }
         c.Brush().SetStyle(bsSolid);
     }
 }
@@ -383,6 +483,7 @@ void TPopupMenu::Popup(Integer X, Integer Y)
             UIBackend().WaitForEvents(50);
         }
     }
+    window->CloseSubmenu();
     SetInputGrab(previousGrab);
     window->Hide();
     TMenuItem* chosen = window->Chosen();

@@ -1,6 +1,7 @@
 // Menus: menu items (caption, "-" separators, enabled, checked, radio groups, image
 // index, tag, click handler) and the popup menu, which tracks modally at a screen point
-// and runs the chosen item's click after it has closed. Headless, the popup is a form
+// (items with sub-items open submenus beside them, by pointer or arrow keys) and runs
+// the chosen item's click after it has closed. Headless, the popup is a form
 // whose pixels can be read and whose items a test picks by keys or clicks.
 #pragma once
 
@@ -83,10 +84,12 @@ private:
 enum TMenuAutoFlag : uint8_t { maAutomatic, maManual, maParent };
 enum TPopupAlignment : uint8_t { paLeft, paRight, paCenter };
 
-// The window of a tracking popup menu.
+// The window of a tracking popup menu, or of one of its submenus (the sub-items of
+// ParentItem, opened beside its item in OwnerWindow).
 class TPopupMenuWindow : public TCustomForm {
 public:
-    TPopupMenuWindow(TComponent* AOwner, TPopupMenu* Menu);
+    TPopupMenuWindow(TComponent* AOwner, TPopupMenu* Menu, TMenuItem* ParentItem = nullptr,
+                     TPopupMenuWindow* OwnerWindow = nullptr);
     bool TakesActivation() const override { return false; }
     TModalResult HeadlessCancelResult() const override { return mrCancel; }
     // The item under the highlight (-1: none).
@@ -95,9 +98,15 @@ public:
     // The visible item at a client point, or -1.
     Integer ItemAtPos(const TPoint& P) const;
     TRect ItemRect(Integer Index) const;
-    // Chooses item Index (closing the menu) when it is enabled and not a line.
+    // Chooses item Index (closing the menu) when it is enabled and not a line; an item
+    // with sub-items opens them instead.
     void Choose(Integer Index);
     TMenuItem* Chosen() const { return FChosen; }
+    // The open submenu's window (nil: none). Opening one gives it the keyboard and the
+    // mouse, with Select its first item highlighted; closing hands them back.
+    TPopupMenuWindow* Submenu() const { return FSub; }
+    void OpenSubmenu(Integer Index, bool Select);
+    void CloseSubmenu();
     void Dispatch(TMessage& Message) override;
 
 protected:
@@ -106,8 +115,14 @@ protected:
 private:
     void Layout();
     void Step(Integer Direction);
+    TPopupMenuWindow* Root();
+    void Hover(const TPoint& P);
 
     TPopupMenu* FMenu;
+    TMenuItem* FParentItem;
+    TPopupMenuWindow* FOwnerWindow;
+    TPopupMenuWindow* FSub = nullptr;
+    Integer FSubIndex = -1;
     std::vector<TMenuItem*> FVisibleItems;
     std::vector<TRect> FRects;
     Integer FSelected = -1;

@@ -63,6 +63,8 @@ TCustomForm* TScreen::FormAtPoint(const TPoint& P) const
     for (auto it = FForms.rbegin(); it != FForms.rend(); ++it) {
         TCustomForm* f = *it;
         if (!f->Visible() || !PtInRect(f->BoundsRect(), P)) continue;
+        // A layered window that lets the pointer through (a shadow) is never hit.
+        if ((f->ExStyle() & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT)) continue;
         if (const TRegion* r = f->WindowRegion(); r != nullptr && !r->Contains(P.X - f->Left(), P.Y - f->Top())) continue;
         return f;
     }

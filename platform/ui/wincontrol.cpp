@@ -1,6 +1,7 @@
 // TWinControl and TCustomControl: children, handles, focus, keys, painting, alignment.
 #include <algorithm>
 
+#include "platform/ui/caret.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/timers.h"
@@ -556,6 +557,7 @@ TRect TWinControl::PaintPending()
 
 void TWinControl::PaintWindowArea(HDC DC, const TPoint& Origin, const TRect& Visible)
 {
+    const TCaretPaintGuard caretOff;
     const std::optional<TRect> update = FUpdate;
     const bool erase = FUpdateErase, frame = FUpdateFrame;
     FUpdate.reset();

@@ -404,9 +404,11 @@ void TX11Window::Pointer(XEvent& Event)
     TX11Backend* owner = FOwner;
     const Window self = FWindow;
     Display* d = owner->Dpy();
-    if (Event.type == MotionNotify)
-        while (XCheckTypedWindowEvent(d, FWindow, MotionNotify, &Event)) {
-        }
+    // Only motion that directly follows is skipped: presses keep their place in the order.
+    XEvent next;
+    while (Event.type == MotionNotify && XEventsQueued(d, QueuedAlready) > 0 && XPeekEvent(d, &next) &&
+           next.type == MotionNotify && next.xmotion.window == FWindow)
+        XNextEvent(d, &Event);
     // Root coordinates: the window may have moved since the event was made.
     int rootX = 0, rootY = 0;
     unsigned int state = 0;
@@ -430,6 +432,20 @@ void TX11Window::Pointer(XEvent& Event)
     }
     const Integer x = rootX - FForm->Left(), y = rootY - FForm->Top();
     const TShiftState shift = ShiftStateOf(state);
+    // A release we never saw (a window manager took the pointer to move us): catch up.
+    if (Event.type == MotionNotify || Event.type == EnterNotify) {
+        constexpr struct {
+            unsigned int Mask;
+            Word Key;
+            TMouseButton Button;
+        } kButtons[] = {{Button1Mask, VK_LBUTTON, mbLeft}, {Button2Mask, VK_MBUTTON, mbMiddle},
+                        {Button3Mask, VK_RBUTTON, mbRight}};
+        for (const auto& b : kButtons)
+            if ((state & b.Mask) == 0 && GetKeyState(b.Key) < 0) {
+                InputMouseButton(FForm, b.Button, false, x, y, shift);
+                if (owner->Find(self) != this) return;
+            }
+    }
     switch (Event.type) {
     case ButtonPress:
     case ButtonRelease: {
@@ -453,7 +469,6 @@ void TX11Window::Pointer(XEvent& Event)
         [[fallthrough]];
     default: InputMouseMove(FForm, x, y, shift); break;
     }
-    (void)self;
 }
 
 void TX11Window::Key(XKeyEvent& Event)
