@@ -1,7 +1,10 @@
-// The X11 backend against a private Xvfb server: a shaped borderless form takes typed
-// text and clicks from xdotool, a screenshot shows its surface inside its shape only,
-// and the clipboard goes both ways with another client.
+// The X11 backend against a private Xvfb server: a shaped borderless form with an edit,
+// a label and a button takes typed text and clicks from xdotool, a screenshot shows its
+// surface inside its shape only, and the clipboard goes both ways with another client.
 #include "tests/platform/x11/x11fixture.h"
+
+#include "platform/ui/edit.h"
+#include "platform/ui/label.h"
 
 namespace {
 using testsupport::RunTool;
@@ -17,9 +20,13 @@ TEST_F(X11Test, ShapedFormTakesTypingAndClicksAndShowsItsControls)
     const TRegion shape = TRegion::FromRect(0, 0, 240, 160).Combine(TRegion::FromRect(200, 0, 240, 40), RGN_DIFF);
     form->SetWindowRegion(&shape);
 
-    auto* typing = new TTypingProbe(form.get());
-    typing->SetParent(form.get());
-    typing->SetBounds(10, 10, 120, 24);
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 10, 120, 24);
+    auto* label = new TLabel(form.get());
+    label->SetParent(form.get());
+    label->SetBounds(80, 50, 60, 16);
+    label->SetCaption("Label");
     auto* patch = new TColourPatch(form.get());
     patch->SetParent(form.get());
     patch->SetBounds(10, 50, 60, 20);
@@ -32,14 +39,14 @@ TEST_F(X11Test, ShapedFormTakesTypingAndClicksAndShowsItsControls)
     button->OnClick = [&clicks](TObject*) { ++clicks; };
 
     form->Show();
-    form->FocusControl(typing);
+    form->FocusControl(edit);
     ASSERT_TRUE(Mapped(form.get()));
     Settle();
 
     // Typed text arrives as characters in the focused control; the shift key gives capitals.
     ASSERT_EQ(Xdotool("mousemove " + Screen(60, 45) + " type --delay 5 'Hi, X!'").exitCode, 0);
-    EXPECT_TRUE(PumpUntil([&] { return typing->Text == U"Hi, X!"; }));
-    EXPECT_EQ(typing->Text, U"Hi, X!");
+    EXPECT_TRUE(PumpUntil([&] { return edit->Text() == "Hi, X!"; }));
+    EXPECT_EQ(edit->Text(), "Hi, X!");
 
     ASSERT_EQ(Xdotool("mousemove " + Screen(40 + 50, 30 + 114) + " click 1").exitCode, 0);
     EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
@@ -52,7 +59,7 @@ TEST_F(X11Test, ShapedFormTakesTypingAndClicksAndShowsItsControls)
     TShot shot;
     ASSERT_TRUE(shot.Load(testsupport::ReadFileBytes(file)));
     ASSERT_EQ(shot.Width, 400);
-    EXPECT_EQ(shot.At(40 + 20, 30 + 20), 0x0000FFu) << "typing control";
+    EXPECT_EQ(shot.At(40 + 110, 30 + 12), 0xFFFFFFu) << "edit";
     EXPECT_EQ(shot.At(40 + 30, 30 + 60), 0xFF0000u) << "patch";
     EXPECT_EQ(shot.At(40 + 150, 30 + 80), 0x408020u) << "form";
     EXPECT_EQ(shot.At(40 + 220, 30 + 20), 0u) << "cut-out corner";
