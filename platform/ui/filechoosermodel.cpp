@@ -220,6 +220,20 @@ bool TFileChooserModel::ChangeFolder(const std::string& Folder)
     return true;
 }
 
+bool TFileChooserModel::EnterFolder(const std::string& Folder)
+{
+    if (!IsDirectory(Folder)) {
+        Refresh();
+        Tell(Folder + "\nFolder not found.\nCheck the name and try again.", Title);
+        return false;
+    }
+    if (access(Folder.c_str(), R_OK | X_OK) != 0) {
+        Tell(Folder + "\nAccess denied.\nChoose another folder.", Title);
+        return false;
+    }
+    return ChangeFolder(Folder);
+}
+
 bool TFileChooserModel::GoUp()
 {
     if (FFolder == "/") return false;

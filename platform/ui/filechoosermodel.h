@@ -74,6 +74,9 @@ public:
     const std::string& Folder() const { return FFolder; }
     // Lists Folder when it exists (False, nothing changed, otherwise).
     bool ChangeFolder(const std::string& Folder);
+    // ChangeFolder for a folder the user asked for: one that is gone or cannot be read is
+    // refused with a message box (the listing is refreshed first, it may be stale).
+    bool EnterFolder(const std::string& Folder);
     // The parent of Folder; False at the root.
     bool GoUp();
     void Refresh();
