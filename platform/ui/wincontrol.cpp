@@ -630,6 +630,10 @@ void TWinControl::FontChanged()
 
 bool TWinControl::IsControlMouseMsg(TMessage& Message)
 {
+    // The wheel belongs to windowed controls: an unhandled turn climbs to the parent, so
+    // handing it down to a graphic child (one holding the capture, say) would bounce
+    // between the two for ever.
+    if (Message.Msg == WM_MOUSEWHEEL) return false;
     TControl* control = nullptr;
     TControl* capture = Mouse->Capture();
     const TPoint pos = Point(LParamX(Message.LParam), LParamY(Message.LParam));
@@ -637,7 +641,7 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message)
     if (capture != nullptr) {
         if (capture->Parent() != this) return false;
         control = capture;
-    } else if (Message.Msg != WM_MOUSEWHEEL) {
+    } else {
         control = ControlAtPos(pos, false);
     }
     if (control == nullptr) return false;

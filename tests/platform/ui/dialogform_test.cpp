@@ -3,12 +3,15 @@
 // user would: every control has to share the keyboard, the mouse and the clock with the
 // others.
 #include <memory>
+#include <random>
 
 #include "platform/ui/button.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/label.h"
 #include "platform/ui/listbox.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/timers.h"
 #include "tests/platform/ui/uitest.h"
 
@@ -224,4 +227,80 @@ TEST_F(DialogFormTest, ClassicLookShowsTheFocusedEditTheDefaultButtonAndTheListS
     const TColorRef frame = static_cast<TColorRef>(ColorToRGB(clWindowFrame));
     EXPECT_EQ(dialog->PixelAt(ok->Left() + 20, ok->Top()), frame);
     EXPECT_NE(dialog->PixelAt(cancel->Left() + 20, cancel->Top()), frame);
+}
+
+namespace {
+// Random but repeatable input: keys with and without modifiers, typed characters, pointer
+// moves, presses and releases anywhere (outside the form too), the wheel, and the clock.
+class TMonkey {
+public:
+    explicit TMonkey(uint32_t Seed) : FRandom(Seed) {}
+    int Left = 0;
+
+    void Act(TCustomForm* Form)
+    {
+        --Left;
+        const TShiftState shift = Pick<TShiftState>({0, 0, ssShift, ssCtrl, ssAlt});
+        switch (Below(6)) {
+        case 0:
+            PressKey(Form, Pick<Word>({VK_TAB, VK_RETURN, VK_ESCAPE, VK_BACK, VK_SPACE, VK_LEFT, VK_RIGHT, VK_UP,
+                                       VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_DELETE, VK_INSERT, VK_F4,
+                                       'A', 'C', 'P', 'T', 'V', 'X', 'Z'}),
+                     shift);
+            break;
+        case 1: TypeText(Form, Pick<std::string>({"a", "L", "é", "g", " ", "\xe2\x82\xac", "Jp"})); break;
+        case 2: InputMouseMove(Form, Coordinate(), Coordinate(), shift); break;
+        case 3:
+            InputMouseButton(Form, Pick<TMouseButton>({mbLeft, mbLeft, mbRight}), Below(2) == 0, Coordinate(), Coordinate(), shift);
+            break;
+        case 4: InputMouseWheel(Form, Below(2) == 0 ? 1 : -1, Coordinate(), Coordinate(), shift); break;
+        default: HeadlessBackend()->AdvanceClock(static_cast<uint32_t>(Below(700))); break;
+        }
+    }
+
+private:
+    int Below(int N) { return std::uniform_int_distribution<int>(0, N - 1)(FRandom); }
+    Integer Coordinate() { return Below(360) - 20; }
+    template <class T>
+    T Pick(std::initializer_list<T> Values)
+    {
+        return *(Values.begin() + Below(static_cast<int>(Values.size())));
+    }
+    std::mt19937 FRandom;
+};
+}  // namespace
+
+TEST_F(DialogFormTest, RandomInputNeverBreaksTheDialogItsListsMenusOrMessageBoxes)
+{
+    // The list box's menu opens a message box from one of its items: three loops deep.
+    auto* menu = new TPopupMenu(dialog.get());
+    for (const char* caption : {"&Remove", "&Properties"}) {
+        auto* item = new TMenuItem(menu);
+        item->SetCaption(caption);
+        item->OnClick = [](TObject*) { Application->MessageBox("Sure?", "Menu", MB_YESNOCANCEL); };
+        menu->Items()->Add(item);
+    }
+    list->SetPopupMenu(menu);
+    TMonkey monkey(20261210);
+    monkey.Left = 4000;
+    HeadlessBackend()->OnModalIdle = [&](TCustomForm* Form) {
+        // Drop-down lists, menus and message boxes get a few events, then Escape, so
+        // their loops always end.
+        const bool popup = Form != dialog.get();
+        for (int i = 0; i < (popup ? 5 : 50) && monkey.Left > 0; ++i) monkey.Act(Form);
+        if (popup) PressKey(Form, VK_ESCAPE);
+    };
+    int runs = 0;
+    while (monkey.Left > 0 && runs < 500) {
+        const TModalResult r = dialog->ShowModal();
+        EXPECT_TRUE(r == mrOk || r == mrCancel) << r;
+        ++runs;
+        ResetInputState();
+        Mouse->SetCapture(nullptr);
+        EXPECT_GE(paper->ItemIndex(), -1);
+        EXPECT_LT(paper->ItemIndex(), paper->Items().Count());
+        EXPECT_LT(list->ItemIndex(), list->Count());
+        EXPECT_LE(title->SelStart() + title->SelLength(), static_cast<Integer>(title->Text().size()));
+    }
+    EXPECT_GT(runs, 1);
 }
