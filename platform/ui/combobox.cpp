@@ -31,12 +31,16 @@ void PaintDownArrow(HDC DC, const TRect& R, TColor Color)
 // ---------------------------------------------------------------------------------------
 // TComboBoxStrings
 
-Integer TComboBoxStrings::Count() const { return static_cast<Integer>(FCombo->FList.size()); }
-
-void TComboBoxStrings::CheckIndex(Integer Index) const
+TComboBoxStrings::TComboBoxStrings(TCustomComboBox* Combo)
+    : TItemStrings(Combo,
+                   {CB_ADDSTRING, CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT, CB_FINDSTRINGEXACT, CB_GETITEMDATA,
+                    CB_SETITEMDATA},
+                   "combo box"),
+      FCombo(Combo)
 {
-    if (Index < 0 || Index >= Count()) throw EListError(Format("List index out of bounds (%d)", Index));
 }
+
+Integer TComboBoxStrings::Count() const { return static_cast<Integer>(FCombo->FList.size()); }
 
 std::string TComboBoxStrings::Get(Integer Index) const
 {
@@ -44,53 +48,8 @@ std::string TComboBoxStrings::Get(Integer Index) const
     return FCombo->ItemText(Index);
 }
 
-void TComboBoxStrings::Put(Integer Index, const std::string& S)
-{
-    CheckIndex(Index);
-    const Integer selected = FCombo->ItemIndex();
-    const LRESULT data = FCombo->Perform(CB_GETITEMDATA, static_cast<WPARAM>(Index), 0);
-    Delete(Index);
-    Insert(Index, S);
-    FCombo->Perform(CB_SETITEMDATA, static_cast<WPARAM>(Index), data);
-    FCombo->SetItemIndex(selected);
-}
-
-TObject* TComboBoxStrings::GetObject(Integer Index) const
-{
-    CheckIndex(Index);
-    return reinterpret_cast<TObject*>(FCombo->Perform(CB_GETITEMDATA, static_cast<WPARAM>(Index), 0));
-}
-
-void TComboBoxStrings::PutObject(Integer Index, TObject* AObject)
-{
-    CheckIndex(Index);
-    FCombo->Perform(CB_SETITEMDATA, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(AObject));
-}
-
-void TComboBoxStrings::Insert(Integer Index, const std::string& S)
-{
-    if (Index < 0 || Index > Count()) throw EListError(Format("List index out of bounds (%d)", Index));
-    FCombo->Perform(CB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
-}
-
-Integer TComboBoxStrings::Add(const std::string& S)
-{
-    return static_cast<Integer>(FCombo->Perform(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str())));
-}
-
-void TComboBoxStrings::Delete(Integer Index)
-{
-    CheckIndex(Index);
-    FCombo->Perform(CB_DELETESTRING, static_cast<WPARAM>(Index), 0);
-}
-
-void TComboBoxStrings::Clear() { FCombo->Perform(CB_RESETCONTENT, 0, 0); }
-
-Integer TComboBoxStrings::IndexOf(const std::string& S) const
-{
-    return static_cast<Integer>(
-        FCombo->Perform(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(S.c_str())));
-}
+Integer TComboBoxStrings::SelectedIndex() const { return FCombo->ItemIndex(); }
+void TComboBoxStrings::SetSelectedIndex(Integer Index) { FCombo->SetItemIndex(Index); }
 
 void TComboBoxStrings::EndUpdate()
 {

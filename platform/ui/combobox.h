@@ -60,26 +60,21 @@ inline constexpr uint32_t ComboSearchResetMs = 1500;
 
 class TCustomComboBox;
 
-// The items of a combo box; each change is a CB_* message to the combo box.
-class TComboBoxStrings : public TStrings {
+// The items of a combo box (CB_* messages).
+class TComboBoxStrings : public TItemStrings {
 public:
-    explicit TComboBoxStrings(TCustomComboBox* Combo) : FCombo(Combo) {}
+    explicit TComboBoxStrings(TCustomComboBox* Combo);
     Integer Count() const override;
     std::string Get(Integer Index) const override;
-    void Put(Integer Index, const std::string& S) override;
-    TObject* GetObject(Integer Index) const override;
-    void PutObject(Integer Index, TObject* AObject) override;
-    void Insert(Integer Index, const std::string& S) override;
-    void Delete(Integer Index) override;
-    void Clear() override;
-    Integer Add(const std::string& S) override;
-    Integer IndexOf(const std::string& S) const override;
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
     Integer UpdateCount() const { return FUpdateCount; }
 
+protected:
+    Integer SelectedIndex() const override;
+    void SetSelectedIndex(Integer Index) override;
+
 private:
-    void CheckIndex(Integer Index) const;
     TCustomComboBox* FCombo;
     Integer FUpdateCount = 0;
 };

@@ -25,12 +25,16 @@ auto WithScratchCanvas(const TFont& Font, F Fn)
 // ---------------------------------------------------------------------------------------
 // TListBoxStrings
 
-Integer TListBoxStrings::Count() const { return FListBox->Count(); }
-
-void TListBoxStrings::CheckIndex(Integer Index) const
+TListBoxStrings::TListBoxStrings(TCustomListBox* ListBox)
+    : TItemStrings(ListBox,
+                   {LB_ADDSTRING, LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT, LB_FINDSTRINGEXACT, LB_GETITEMDATA,
+                    LB_SETITEMDATA},
+                   "list box"),
+      FListBox(ListBox)
 {
-    if (Index < 0 || Index >= Count()) throw EListError(Format("List index out of bounds (%d)", Index));
 }
+
+Integer TListBoxStrings::Count() const { return FListBox->Count(); }
 
 std::string TListBoxStrings::Get(Integer Index) const
 {
@@ -38,56 +42,8 @@ std::string TListBoxStrings::Get(Integer Index) const
     return FListBox->ItemText(Index);
 }
 
-void TListBoxStrings::Put(Integer Index, const std::string& S)
-{
-    CheckIndex(Index);
-    const Integer selected = FListBox->ItemIndex();
-    const LRESULT data = FListBox->Perform(LB_GETITEMDATA, static_cast<WPARAM>(Index), 0);
-    Delete(Index);
-    Insert(Index, S);
-    FListBox->Perform(LB_SETITEMDATA, static_cast<WPARAM>(Index), data);
-    FListBox->SetItemIndex(selected);
-}
-
-TObject* TListBoxStrings::GetObject(Integer Index) const
-{
-    CheckIndex(Index);
-    return reinterpret_cast<TObject*>(FListBox->Perform(LB_GETITEMDATA, static_cast<WPARAM>(Index), 0));
-}
-
-void TListBoxStrings::PutObject(Integer Index, TObject* AObject)
-{
-    CheckIndex(Index);
-    FListBox->Perform(LB_SETITEMDATA, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(AObject));
-}
-
-void TListBoxStrings::Insert(Integer Index, const std::string& S)
-{
-    if (Index < 0 || Index > Count()) throw EListError(Format("List index out of bounds (%d)", Index));
-    if (FListBox->Perform(LB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str())) < 0)
-        throw EListError("Failed to insert a list box item");
-}
-
-Integer TListBoxStrings::Add(const std::string& S)
-{
-    const LRESULT r = FListBox->Perform(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str()));
-    if (r < 0) throw EListError("Failed to add a list box item");
-    return static_cast<Integer>(r);
-}
-
-void TListBoxStrings::Delete(Integer Index)
-{
-    CheckIndex(Index);
-    FListBox->Perform(LB_DELETESTRING, static_cast<WPARAM>(Index), 0);
-}
-
-void TListBoxStrings::Clear() { FListBox->Perform(LB_RESETCONTENT, 0, 0); }
-
-Integer TListBoxStrings::IndexOf(const std::string& S) const
-{
-    return static_cast<Integer>(FListBox->Perform(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                  reinterpret_cast<LPARAM>(S.c_str())));
-}
+Integer TListBoxStrings::SelectedIndex() const { return FListBox->ItemIndex(); }
+void TListBoxStrings::SetSelectedIndex(Integer Index) { FListBox->SetItemIndex(Index); }
 
 void TListBoxStrings::Exchange(Integer Index1, Integer Index2)
 {

@@ -13,6 +13,7 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/itemstrings.h"
 #include "platform/ui/scrollbar.h"
 
 // List-box messages (LParam of the string messages: a NUL-terminated UTF-8 text).
@@ -114,22 +115,12 @@ enum TListBoxStyle : uint8_t { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable
 
 class TCustomListBox;
 
-// The items of a list box: every change is a message to the list box's window, so the
-// list box (or a descendant) sees it; BeginUpdate/EndUpdate hold back repainting.
-class TListBoxStrings : public TStrings {
+// The items of a list box (LB_* messages); BeginUpdate/EndUpdate hold back repainting.
+class TListBoxStrings : public TItemStrings {
 public:
-    explicit TListBoxStrings(TCustomListBox* ListBox) : FListBox(ListBox) {}
+    explicit TListBoxStrings(TCustomListBox* ListBox);
     Integer Count() const override;
     std::string Get(Integer Index) const override;
-    void Put(Integer Index, const std::string& S) override;
-    TObject* GetObject(Integer Index) const override;
-    void PutObject(Integer Index, TObject* AObject) override;
-    void Insert(Integer Index, const std::string& S) override;
-    void Delete(Integer Index) override;
-    void Clear() override;
-    Integer Add(const std::string& S) override;
-    // Exact (case-insensitive) match through LB_FINDSTRINGEXACT.
-    Integer IndexOf(const std::string& S) const override;
     void Exchange(Integer Index1, Integer Index2);
     void Move(Integer CurIndex, Integer NewIndex);
 
@@ -137,8 +128,11 @@ public:
     void EndUpdate();
     Integer UpdateCount() const { return FUpdateCount; }
 
+protected:
+    Integer SelectedIndex() const override;
+    void SetSelectedIndex(Integer Index) override;
+
 private:
-    void CheckIndex(Integer Index) const;
     TCustomListBox* FListBox;
     Integer FUpdateCount = 0;
 };
