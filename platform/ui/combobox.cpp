@@ -614,26 +614,8 @@ void TCustomComboBox::PaintField(HDC DC)
 
 void TCustomComboBox::DefaultOwnerDraw(TDrawItemStruct& Draw)
 {
-    FCanvas.BindTo(Draw.hDC);
-    FCanvas.Lock();
-    FCanvas.Font().Assign(Font());
-    FCanvas.Brush().SetStyle(bsSolid);
-    FCanvas.Brush().SetColor(Color());
-    if ((Draw.itemState & ODS_SELECTED) != 0) {
-        FCanvas.Brush().SetColor(clHighlight);
-        FCanvas.Font().SetColor(clHighlightText);
-    }
-    try {
-        if (Draw.itemID >= 0)
-            DrawItem(Draw.itemID, Draw.rcItem, static_cast<TOwnerDrawState>(Draw.itemState));
-        else
-            FCanvas.FillRect(Draw.rcItem);
-        if ((Draw.itemState & ODS_FOCUS) != 0) DrawFocusRect(FCanvas.Handle(), &Draw.rcItem);
-    } catch (...) {
-        FCanvas.Unlock();
-        throw;
-    }
-    FCanvas.Unlock();
+    PaintOwnerDrawItem(FCanvas, Font(), Color(), Draw,
+                       [this](Integer Index, const TRect& R, TOwnerDrawState State) { DrawItem(Index, R, State); });
 }
 
 void TCustomComboBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State)

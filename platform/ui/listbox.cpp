@@ -676,28 +676,35 @@ void TCustomListBox::PaintStandardRow(HDC DC, Integer Index, const TRect& R, uin
     if ((State & ODS_FOCUS) != 0) FCanvas.DrawFocusRect(R);
 }
 
-void TCustomListBox::DefaultOwnerDraw(TDrawItemStruct& Draw)
+void PaintOwnerDrawItem(TControlCanvas& Canvas, const TFont& Font, TColor Color, TDrawItemStruct& Draw,
+                        const std::function<void(Integer, const TRect&, TOwnerDrawState)>& DrawItem)
 {
-    FCanvas.BindTo(Draw.hDC);
-    FCanvas.Lock();
-    FCanvas.Font().Assign(Font());
-    FCanvas.Brush().SetStyle(bsSolid);
-    FCanvas.Brush().SetColor(Color());
+    Canvas.BindTo(Draw.hDC);
+    Canvas.Lock();
+    Canvas.Font().Assign(Font);
+    Canvas.Brush().SetStyle(bsSolid);
+    Canvas.Brush().SetColor(Color);
     if ((Draw.itemState & ODS_SELECTED) != 0) {
-        FCanvas.Brush().SetColor(clHighlight);
-        FCanvas.Font().SetColor(clHighlightText);
+        Canvas.Brush().SetColor(clHighlight);
+        Canvas.Font().SetColor(clHighlightText);
     }
     try {
         if (Draw.itemID >= 0)
             DrawItem(Draw.itemID, Draw.rcItem, static_cast<TOwnerDrawState>(Draw.itemState));
         else
-            FCanvas.FillRect(Draw.rcItem);
-        if ((Draw.itemState & ODS_FOCUS) != 0) DrawFocusRect(FCanvas.Handle(), &Draw.rcItem);
+            Canvas.FillRect(Draw.rcItem);
+        if ((Draw.itemState & ODS_FOCUS) != 0) DrawFocusRect(Canvas.Handle(), &Draw.rcItem);
     } catch (...) {
-        FCanvas.Unlock();
+        Canvas.Unlock();
         throw;
     }
-    FCanvas.Unlock();
+    Canvas.Unlock();
+}
+
+void TCustomListBox::DefaultOwnerDraw(TDrawItemStruct& Draw)
+{
+    PaintOwnerDrawItem(FCanvas, Font(), Color(), Draw,
+                       [this](Integer Index, const TRect& R, TOwnerDrawState State) { DrawItem(Index, R, State); });
 }
 
 void TCustomListBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State)

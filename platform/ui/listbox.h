@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,12 @@ using TLBGetDataEvent = std::function<void(TWinControl* Control, Integer Index, 
 enum TListBoxStyle : uint8_t { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
 
 class TCustomListBox;
+
+// The standard drawing of one item of an owner-drawn list: the control's font and colour,
+// highlight colours when selected, the item by DrawItem (an empty row filled), then the
+// focus rectangle. Shared by list and combo boxes.
+void PaintOwnerDrawItem(TControlCanvas& Canvas, const TFont& Font, TColor Color, TDrawItemStruct& Draw,
+                        const std::function<void(Integer, const TRect&, TOwnerDrawState)>& DrawItem);
 
 // The items of a list box (LB_* messages); BeginUpdate/EndUpdate hold back repainting.
 class TListBoxStrings : public TItemStrings {
