@@ -145,7 +145,7 @@ void LoadRegisteredFromStream(TPixaIO& io, TIEFileFormatInfo& e, TStream& stream
     if (!io.CheckBitmap()) return;
     TIEProgressRecord progress = io.MakeProgressRecord();
     io.Params().FileType = e.FileType;
-    e.ReadProc(stream, io.Bitmap(), io.Params(), false, progress);
+    io.RunFinishingOnRaise([&] { e.ReadProc(stream, io.Bitmap(), io.Params(), false, progress); });
     io.SyncViewDpi();
     io.UpdateAttachedImage();
     io.DoFinishWork();
@@ -265,7 +265,7 @@ void TPixaIO::SaveToFileByExtension(const std::string& FileName)
     TIEProgressRecord progress = MakeProgressRecord();
     Params().FileName = FileName;
     Params().FileType = e->FileType;
-    e->WriteProc(file, Bitmap(), Params(), progress);
+    RunFinishingOnRaise([&] { e->WriteProc(file, Bitmap(), Params(), progress); });
     DoFinishWork();
 }
 
@@ -294,6 +294,6 @@ void TPixaIO::SaveToStreamFormat(TStream& Stream, int32_t FileType)
     if (f != ie24RGB && f != ie1g) Bitmap()->ConvertToPixelFormat(ie24RGB);
     TIEProgressRecord progress = MakeProgressRecord();
     Params().FileType = e->FileType;
-    e->WriteProc(Stream, Bitmap(), Params(), progress);
+    RunFinishingOnRaise([&] { e->WriteProc(Stream, Bitmap(), Params(), progress); });
     DoFinishWork();
 }
