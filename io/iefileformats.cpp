@@ -8,6 +8,8 @@
 #include "codecs/png/pngcodec.h"
 #include "core/iestreams.h"
 #include "core/iesysfiles.h"
+#include "io/iecodecentries.h"
+#include "io/iolzwhooks.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -15,6 +17,8 @@ namespace {
 std::vector<std::unique_ptr<TIEFileFormatInfo>>* gTable = nullptr;
 std::recursive_mutex gTableLock;
 
+// Read and Write say what the format offers once its codec is part of the library; the
+// entry claims only what the library can do now (LibraryReads, LibraryWrites).
 struct TBuiltIn {
     TIEFileFormatCode Code;
     const char* FullName;
@@ -52,6 +56,26 @@ constexpr TBuiltIn kBuiltIns[] = {
     {ffALL, "Layers and objects", "ALL", 0, true, true},
     {ffHDPhoto, "Microsoft HD Photo", "WDP;HDP", 0, true, true},
 };
+
+// Whether the library can decode or encode a built-in format: its codec entry, the GIF
+// codec only with the matching LZW hook, the PDF writer of its own. The metafile import,
+// the PostScript writer and the view formats (vector objects, layers) are not part of
+// the library, so their entries can neither read nor write.
+bool LibraryReads(TIEFileFormatCode code)
+{
+    const bool codec = static_cast<bool>(GetCodecEntry(code).Read);
+    return code == ffGIF ? codec && DefaultGIFLZWDecoder != nullptr : codec;
+}
+
+bool LibraryWrites(TIEFileFormatCode code)
+{
+    if (code == ffPDF) return true;
+    const bool codec = static_cast<bool>(GetCodecEntry(code).Write);
+    return code == ffGIF ? codec && DefaultGIFLZWEncoder != nullptr : codec;
+}
+
+void PlaceholderRead(TStream&, TIEBitmap*, TIOParamsVals&, bool, TIEProgressRecord&) {}
+void PlaceholderWrite(TStream&, TIEBitmap*, TIOParamsVals&, TIEProgressRecord&) {}
 
 std::string Lower(std::string s)
 {
@@ -150,6 +174,8 @@ void BuildFileFormatTable()
     FreeFileFormatTable();
     gTable = new std::vector<std::unique_ptr<TIEFileFormatInfo>>();
     for (const TBuiltIn& b : kBuiltIns) {
+        // HD Photo has its entry only where its codec is available.
+        if (b.Code == ffHDPhoto && !LibraryReads(ffHDPhoto)) continue;
         auto info = std::make_unique<TIEFileFormatInfo>();
         info->FileType = b.Code;
         info->FullName = b.FullName;
@@ -157,8 +183,8 @@ void BuildFileFormatTable()
         info->InternalFormat = true;
         info->DialogPages = b.Pages;
         // Placeholders: only their presence counts for the built-in formats.
-        if (b.Read) info->ReadProc = [](TStream&, TIEBitmap*, TIOParamsVals&, bool, TIEProgressRecord&) {};
-        if (b.Write) info->WriteProc = [](TStream&, TIEBitmap*, TIOParamsVals&, TIEProgressRecord&) {};
+        if (b.Read && LibraryReads(b.Code)) info->ReadProc = PlaceholderRead;
+        if (b.Write && LibraryWrites(b.Code)) info->WriteProc = PlaceholderWrite;
         info->TestProc = [](TStream&, int32_t) { return false; };
         gTable->push_back(std::move(info));
     }
@@ -237,11 +263,10 @@ TIEFileFormatCode FindFileFormatCodeByExtension(const std::string& Ext)
 
 void UpdateGifFormatProcs()
 {
-    // The library's own LZW coders are always linked in, so the GIF entry keeps both.
     TIEFileFormatInfo* e = FindFileFormat(ffGIF);
     if (!e) return;
-    if (!e->ReadProc) e->ReadProc = [](TStream&, TIEBitmap*, TIOParamsVals&, bool, TIEProgressRecord&) {};
-    if (!e->WriteProc) e->WriteProc = [](TStream&, TIEBitmap*, TIOParamsVals&, TIEProgressRecord&) {};
+    e->ReadProc = LibraryReads(ffGIF) ? TIEReadImageStream(PlaceholderRead) : nullptr;
+    e->WriteProc = LibraryWrites(ffGIF) ? TIEWriteImageStream(PlaceholderWrite) : nullptr;
 }
 
 bool IsReadableFileExtension(const std::string& FileName)

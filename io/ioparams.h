@@ -136,3 +136,10 @@ private:
     // The owner's attached single-image view, which follows the resolution; or nil.
     TIEView* DpiView() const;
 };
+
+// One line naming the record's format for the open dialog: the table's full name with
+// its first extension in capitals ("TIFF Bitmap (TIF)"), empty for a code without an
+// entry, followed by what the record says of the file's variant (compression, colour
+// space, interlacing, header version, camera), by FileType. Values outside a variant's
+// list add nothing.
+std::string GetFileFormatDescription(const TIOParamsVals& Params);
