@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/iesaturate.h"
 #include "platform/gfx/bitmap.h"
 #include "processing/ieresample.h"
 #include "processing/iespecialresamplers.h"
@@ -284,10 +285,10 @@ void TPixaIO::AdjustDPI()
     int32_t w = p.Width, h = p.Height;
     // A side scaled below one pixel keeps one.
     if (h < w) {
-        h = std::max(1, static_cast<int32_t>(std::trunc(static_cast<double>(h) / p.DpiY * p.DpiX)));
+        h = std::max(1, IESaturate<int32_t>(static_cast<double>(h) / p.DpiY * p.DpiX));
         p.DpiY = p.DpiX;
     } else {
-        w = std::max(1, static_cast<int32_t>(std::trunc(static_cast<double>(w) / p.DpiX * p.DpiY)));
+        w = std::max(1, IESaturate<int32_t>(static_cast<double>(w) / p.DpiX * p.DpiY));
         p.DpiX = p.DpiY;
     }
     p.Width = w;
