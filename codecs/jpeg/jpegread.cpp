@@ -11,6 +11,7 @@
 #include "core/ieconvertcmyk.h"
 #include "io/iepixellimit.h"
 #include "io/ieprogress.h"
+#include "io/ieresolution.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 
@@ -57,9 +58,9 @@ void ReadDensity(const jpeg_decompress_struct& Info, TIOParamsVals& IOParams)
     if (Info.density_unit == 0 || Info.density_unit == 1) {
         IOParams.SetDpiX(Info.X_density);
         IOParams.SetDpiY(Info.Y_density);
-    } else if (Info.density_unit == 2) {
-        IOParams.SetDpiX(static_cast<int32_t>(Info.X_density * 2.54));
-        IOParams.SetDpiY(static_cast<int32_t>(Info.Y_density * 2.54));
+    } else if (Info.density_unit == 2) {  // dots per centimetre; 16-bit densities always convert
+        IOParams.SetDpiX(IEResolutionToDpi(Info.X_density * kIEInchesPerCentimetre).value_or(0));
+        IOParams.SetDpiY(IEResolutionToDpi(Info.Y_density * kIEInchesPerCentimetre).value_or(0));
     }
 }
 

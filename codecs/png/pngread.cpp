@@ -14,6 +14,7 @@
 #include "core/iebitmap.h"
 #include "io/iepixellimit.h"
 #include "io/ieprogress.h"
+#include "io/ieresolution.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 
@@ -272,7 +273,7 @@ void TPNGReader::Run(bool Preview)
                                : ColorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
                                                                        : 1;
     const auto Dpi = [](png_uint_32 PerMetre) {
-        return static_cast<int32_t>(std::lround(static_cast<double>(PerMetre) / 100.0 * 2.54));
+        return IEResolutionToDpi(PerMetre / 100.0 * kIEInchesPerCentimetre).value_or(0);
     };
     const int32_t DpiX = Dpi(png_get_x_pixels_per_meter(Png, Info));
     const int32_t DpiY = Dpi(png_get_y_pixels_per_meter(Png, Info));
