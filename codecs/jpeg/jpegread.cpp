@@ -7,9 +7,11 @@
 #include "codecs/jpeg/jpegcodec.h"
 #include "codecs/jpeg/jpegmanagers.h"
 #include "codecs/jpeg/jpegmetadata.h"
+#include "codecs/jpeg/jpegminimumdata.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
 #include "io/iepixellimit.h"
+#include "io/ieplausiblesize.h"
 #include "io/ieprogress.h"
 #include "io/ieresolution.h"
 #include "io/ioparams.h"
@@ -157,6 +159,16 @@ bool WithinPixelLimit(TJPEGReadState& S)
            IEImageSizeAllowed(Info.output_width, Info.output_height);
 }
 
+// Also before any allocation: the data left (in the stream and in the source's buffer)
+// must be able to hold the whole image.
+bool DataPlausible(TJPEGReadState& S, TStream& Stream)
+{
+    const auto& Info = S.Info;
+    const int64_t Left = IEBytesLeft(Stream);
+    const int64_t Available = Left < 0 ? -1 : Left + static_cast<int64_t>(Info.src->bytes_in_buffer);
+    return IEDataPlausible(int64_t{Info.image_width} * Info.image_height, JPEGMinimumDataBytes(Info), Available);
+}
+
 void KeepMarkers(jpeg_decompress_struct& Info, TIOParamsVals& IOParams)
 {
     IOParams.MarkerList.Clear();
@@ -257,7 +269,7 @@ int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap
             Ok = false;
         }
     }
-    if (Ok && !WithinPixelLimit(*S)) {
+    if (Ok && (!WithinPixelLimit(*S) || !DataPlausible(*S, Stream))) {
         SetAbort(Abort);
         Ok = false;
     }
