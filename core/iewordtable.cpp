@@ -13,6 +13,14 @@ bool InRange(TMsgLanguage Language, Byte Index) {
 
 }  // namespace
 
+const std::vector<std::string>& MsgLanguageNames() {
+    static const std::vector<std::string> Names = {
+        "msSystem",  "msEnglish", "msItalian", "msGerman",  "msSpanish",  "msFrench",  "msPortuguese", "msGreek",
+        "msRussian", "msDutch",   "msSwedish", "msPolish",  "msJapanese", "msCzech",   "msFinnish",    "msFarsi",
+        "msChinese", "msChineseTraditional",   "msDanish",  "msTurkish",  "msKorean",  "msHungarian",  "msUser"};
+    return Names;
+}
+
 void SetDialogWord(TMsgLanguage Language, Byte Index, std::string_view Text) {
     if (InRange(Language, Index)) DialogWordTable[Language][Index] = Text;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/types.h"
 
@@ -35,6 +36,10 @@ enum TMsgLanguage : Byte {
 };
 
 inline constexpr int MsgLanguageCount = msUser + 1;
+
+// The names of the TMsgLanguage values by ordinal ("msSystem" ... "msUser"), as component
+// streams write them.
+const std::vector<std::string>& MsgLanguageNames();
 inline constexpr int DialogWordCount = 146;
 
 using TDialogWordRow = std::array<std::string, DialogWordCount>;

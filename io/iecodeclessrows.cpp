@@ -128,7 +128,8 @@ constinit const TIEFormatRow ALLFormatRow{
     .Code = ffALL, .FullName = "Layers and objects", .Extensions = "ALL", .Readable = true, .Writable = true,
     .ContentTest = IsLayersAndObjectsStream, .DetectRank = 2500};
 
+// Listed only where its codec is available.
 constinit const TIEFormatRow HDPhotoFormatRow{
     .Code = ffHDPhoto, .FullName = "Microsoft HD Photo", .Extensions = "WDP;HDP", .Readable = true, .Writable = true,
-    .SaveExtensions = "HDP;WDP", .ContentTest = IsHDPhotoStream, .DetectRank = 800, .CountFrames = FramesNotCounted,
+    .ListedOnlyWithReader = true, .SaveExtensions = "HDP;WDP", .ContentTest = IsHDPhotoStream, .DetectRank = 800, .CountFrames = FramesNotCounted,
     .Routes = kLoadsAndStreamSave};

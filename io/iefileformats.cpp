@@ -5,11 +5,33 @@
 
 #include "core/iesysfiles.h"
 #include "io/ieformatrow.h"
+#include "io/iolzwhooks.h"
 
 namespace {
 
 std::vector<std::unique_ptr<TIEFileFormatInfo>>* gTable = nullptr;
 std::recursive_mutex gTableLock;
+
+// Whether the library can decode or encode a built-in format now: what the row lists,
+// where the row has the reader or writer (the GIF coders only with the matching LZW
+// hook), or the PDF writer of the library's own. The metafile import, the PostScript
+// writer and the view formats (vector objects, layers) are not part of the library, so
+// their entries can neither read nor write.
+bool LibraryReads(const TIEFormatRow& row)
+{
+    const bool codec = row.Readable && row.Read;
+    return row.Code == ffGIF ? codec && DefaultGIFLZWDecoder != nullptr : codec;
+}
+
+bool LibraryWrites(const TIEFormatRow& row)
+{
+    if (row.Code == ffPDF) return row.Writable;
+    const bool codec = row.Writable && row.Write;
+    return row.Code == ffGIF ? codec && DefaultGIFLZWEncoder != nullptr : codec;
+}
+
+void PlaceholderRead(TStream&, TIEBitmap*, TIOParamsVals&, bool, TIEProgressRecord&) {}
+void PlaceholderWrite(TStream&, TIEBitmap*, TIOParamsVals&, TIEProgressRecord&) {}
 
 std::string Lower(std::string s)
 {
@@ -33,6 +55,7 @@ void BuildFileFormatTable()
     FreeFileFormatTable();
     gTable = new std::vector<std::unique_ptr<TIEFileFormatInfo>>();
     for (const TIEFormatRow* row : FormatRows()) {
+        if (row->ListedOnlyWithReader && !LibraryReads(*row)) continue;
         auto info = std::make_unique<TIEFileFormatInfo>();
         info->FileType = row->Code;
         info->FullName = row->FullName;
@@ -40,8 +63,8 @@ void BuildFileFormatTable()
         info->InternalFormat = true;
         info->DialogPages = row->DialogPages;
         // Placeholders: only their presence counts for the built-in formats.
-        if (row->Readable) info->ReadProc = [](TStream&, TIEBitmap*, TIOParamsVals&, bool, TIEProgressRecord&) {};
-        if (row->Writable) info->WriteProc = [](TStream&, TIEBitmap*, TIOParamsVals&, TIEProgressRecord&) {};
+        if (LibraryReads(*row)) info->ReadProc = PlaceholderRead;
+        if (LibraryWrites(*row)) info->WriteProc = PlaceholderWrite;
         info->TestProc = [](TStream&, int32_t) { return false; };
         gTable->push_back(std::move(info));
     }
@@ -120,11 +143,10 @@ TIEFileFormatCode FindFileFormatCodeByExtension(const std::string& Ext)
 
 void UpdateGifFormatProcs()
 {
-    // The library's own LZW coders are always linked in, so the GIF entry keeps both.
     TIEFileFormatInfo* e = FindFileFormat(ffGIF);
     if (!e) return;
-    if (!e->ReadProc) e->ReadProc = [](TStream&, TIEBitmap*, TIOParamsVals&, bool, TIEProgressRecord&) {};
-    if (!e->WriteProc) e->WriteProc = [](TStream&, TIEBitmap*, TIOParamsVals&, TIEProgressRecord&) {};
+    e->ReadProc = LibraryReads(FormatRowOf(ffGIF)) ? TIEReadImageStream(PlaceholderRead) : nullptr;
+    e->WriteProc = LibraryWrites(FormatRowOf(ffGIF)) ? TIEWriteImageStream(PlaceholderWrite) : nullptr;
 }
 
 bool IsReadableFileExtension(const std::string& FileName)

@@ -45,7 +45,10 @@ public:
     TIETestImageStream TestProc;    // content test of a registered format
 };
 
-// The table in insertion order; built on first use (or by BuildFileFormatTable).
+// The table in insertion order; built on first use (or by BuildFileFormatTable). A
+// built-in entry has its read or write placeholder only when the library can decode or
+// encode that format now: a format whose codec is not part of the library is listed but
+// neither readable nor writable, and HD Photo has no entry without its codec.
 std::vector<std::unique_ptr<TIEFileFormatInfo>>& FileFormatTable();
 void BuildFileFormatTable();
 void FreeFileFormatTable();
@@ -60,7 +63,8 @@ int32_t GetFileFormatExtensionCount(TIEFileFormatCode FileType);
 // Ext lower-cased, one leading "." removed; first equal extension in table order.
 TIEFileFormatInfo* FindFileFormatByExtension(const std::string& Ext);
 TIEFileFormatCode FindFileFormatCodeByExtension(const std::string& Ext);
-// GIF read/write presence follows the LZW hooks; the built-in hooks are always present.
+// The GIF entry can read while a default GIF LZW decoder is set (and write while an
+// encoder is), provided the GIF codec is part of the library.
 void UpdateGifFormatProcs();
 // The extension has an entry that can be read; never for PS, EPS, PDF or no extension.
 bool IsReadableFileExtension(const std::string& FileName);

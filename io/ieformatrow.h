@@ -75,8 +75,12 @@ struct TIEFormatRow {
     const char* FullName = "";
     const char* Extensions = "";  // without dots, ";"-separated, the first the default
     TIOPreviewsPages DialogPages = 0;
-    bool Readable = false;  // the table entry has its read placeholder
-    bool Writable = false;  // ... and its write placeholder
+    // What the format offers; the table entry has its read or write placeholder where
+    // the library can also do it (io/iefileformats.cpp).
+    bool Readable = false;
+    bool Writable = false;
+    // The table has an entry only while the library can read the format.
+    bool ListedOnlyWithReader = false;
     // Extensions (as above) SaveToFileByExtension saves under with this format.
     const char* SaveExtensions = "";
 

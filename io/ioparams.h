@@ -60,7 +60,8 @@ public:
     void SetRawUseEmbeddedImage(uint8_t value);
     void SetOrientation(int32_t value);
     void SetEXIFOrientation(int32_t value);
-    // EXIFXResolution := value, then SetDpiX with the value rounded half to even.
+    // EXIFXResolution := value, then SetDpiX with the value rounded half to even. A value
+    // that is no resolution (IEResolutionToDpi) leaves the field absent (0) and the DPI as is.
     void SetEXIFXResolution(double value);
     void SetEXIFYResolution(double value);
     void MarkEXIFTag(int32_t tag);
@@ -136,3 +137,10 @@ private:
     // The owner's attached single-image view, which follows the resolution; or nil.
     TIEView* DpiView() const;
 };
+
+// One line naming the record's format for the open dialog: the table's full name with
+// its first extension in capitals ("TIFF Bitmap (TIF)"), empty for a code without an
+// entry, followed by what the record says of the file's variant (compression, colour
+// space, interlacing, header version, camera), by FileType. Values outside a variant's
+// list add nothing.
+std::string GetFileFormatDescription(const TIOParamsVals& Params);

@@ -1,15 +1,11 @@
 #include "io/pixaio.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/gfx/bitmap.h"
-#include "processing/ieresample.h"
-#include "processing/iespecialresamplers.h"
+#include "platform/gfx/canvas.h"
 
 #include "views/ieview.h"
 
-TPixaIO::TPixaIO(TComponent* owner) : FOwner(owner)
+TPixaIO::TPixaIO(TComponent* owner) : TComponent(owner), FPreviewFont(std::make_unique<TFont>())
 {
     FBitmap = new TIEBitmap();
     FOwnsBitmap = true;
@@ -128,6 +124,8 @@ void TPixaIO::SetNativePixelFormat(bool value)
 {
     if (FParams) FParams->NativePixelFormat = value ? 1 : 0;
 }
+
+void TPixaIO::SetPreviewFont(const TFont& value) { FPreviewFont->Assign(value); }
 
 void TPixaIO::SetMonoConversion(uint8_t value)
 {
@@ -283,38 +281,3 @@ void TPixaIO::RunFinishingOnRaise(const std::function<void()>& step, const std::
     }
 }
 
-void TPixaIO::AdjustDPI()
-{
-    TIOParamsVals& p = *FParams;
-    if (!CheckBitmap() || p.DpiX <= 0 || p.DpiY <= 0 || p.DpiX == p.DpiY || FBitmap->IsEmpty() ||
-        p.Width <= 0 || p.Height <= 0)
-        return;
-    int32_t w = p.Width, h = p.Height;
-    // A side scaled below one pixel keeps one.
-    if (h < w) {
-        h = std::max(1, static_cast<int32_t>(std::trunc(static_cast<double>(h) / p.DpiY * p.DpiX)));
-        p.DpiY = p.DpiX;
-    } else {
-        w = std::max(1, static_cast<int32_t>(std::trunc(static_cast<double>(w) / p.DpiX * p.DpiY)));
-        p.DpiX = p.DpiY;
-    }
-    p.Width = w;
-    p.Height = h;
-
-    std::unique_ptr<TIEBitmap> alpha;
-    if (FBitmap->HasAlphaBitmap()) {
-        alpha = std::make_unique<TIEBitmap>();
-        alpha->Assign(FBitmap->GetAlphaBitmap());
-    }
-    TIEBitmap scaled;
-    if (FilteredAdjustDPI) {
-        FBitmap->SetPixelFormat(ie24RGB);
-        if (!scaled.Allocate(w, h, ie24RGB)) return;
-        ResampleFiltered(FBitmap, &scaled, rfFastLinear, nullptr, nullptr);
-    } else {
-        if (!scaled.Allocate(w, h, FBitmap->GetPixelFormat())) return;
-        ResampleNearest(FBitmap, &scaled, nullptr, nullptr);
-    }
-    FBitmap->Assign(&scaled);
-    if (alpha) ResampleNearest(alpha.get(), FBitmap->GetAlphaBitmap(), nullptr, nullptr);
-}

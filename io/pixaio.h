@@ -12,15 +12,18 @@
 #include <string>
 
 #include "core/iebitmap.h"
+#include "core/iewordtable.h"
 #include "io/ieiothread.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "processing/iepixelhelpers.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/threads.h"
+#include "platform/ui/component.h"
 
 class TBitmap;
-class TComponent;
+class TFont;
+class TForm;
 class TIEView;
 class TStream;
 struct TIEPDFOutput;
@@ -40,9 +43,10 @@ using TIOPreviewsParams = uint8_t;  // set of TIOPreviewsParamsItems, bit i = it
 enum TIEDialogsMeasureUnit : uint8_t { ieduInches, ieduCm, ieduSelectableDefInches, ieduSelectableDefCm };
 
 using TIEDoPreviewsEvent = std::function<void(TObject* Sender, bool& Handled)>;
+using TIEIOPreviewEvent = std::function<void(TObject* Sender, TForm* PreviewForm)>;
 using TIEAcquireBitmapEvent = std::function<void(TObject* Sender, TIEBitmap* ABitmap, bool& Handled)>;
 
-class TPixaIO : public TObject {
+class TPixaIO : public TComponent {
 public:
     // owner: the component that frees this one (nil: the caller does).
     explicit TPixaIO(TComponent* owner = nullptr);
@@ -53,8 +57,6 @@ public:
     ~TPixaIO() override;
     TPixaIO(const TPixaIO&) = delete;
     TPixaIO& operator=(const TPixaIO&) = delete;
-
-    TComponent* Owner() const { return FOwner; }
 
     // The container every operation works on; never nil.
     TIEBitmap* Bitmap() const { return FBitmap; }
@@ -83,6 +85,16 @@ public:
     void SetNativePixelFormat(bool value);
     uint8_t MonoConversion() const { return FMonoConversion; }
     void SetMonoConversion(uint8_t value);
+    // The font of the save-parameters dialog; setting it copies the given font into the
+    // component's own.
+    TFont& PreviewFont() { return *FPreviewFont; }
+    const TFont& PreviewFont() const { return *FPreviewFont; }
+    void SetPreviewFont(const TFont& value);
+
+    // Background, MsgLanguage, PreviewsParams, StreamHeaders, PreviewFont,
+    // DialogsMeasureUnit, AutoAdjustDPI, FilteredAdjustDPI, SimplifiedParamsDialogs and
+    // NativePixelFormat, by name, for component streams.
+    const TPropTable& PublishedProperties() const override;
 
     // False when there is no container or its format is not in allowed (empty: any).
     bool CheckBitmap(TIEPixelFormatSet allowed = 0);
@@ -171,6 +183,9 @@ public:
     void SaveBMPToFile(const std::string& FileName) { SaveFormatToFile(FileName, 5); }
     void SaveJPEGToFile(const std::string& FileName) { SaveFormatToFile(FileName, 3); }
     void SavePNGToFile(const std::string& FileName) { SaveFormatToFile(FileName, 8); }
+    void SaveBMPToStream(TStream& Stream) { SaveFormatToStream(Stream, 5); }
+    void SaveJPEGToStream(TStream& Stream) { SaveFormatToStream(Stream, 3); }
+    void SavePNGToStream(TStream& Stream) { SaveFormatToStream(Stream, 8); }
     // PDF output: a multi-page document opened, filled page by page and written at the
     // close, or a one-page document of the current image. The document file replaces
     // its target only once it was written completely.
@@ -189,11 +204,15 @@ public:
     void SavePDFToFile(const std::string& fileName);
     bool PDFOutputOpen() const { return PDFOutput != nullptr; }
 
-    // Fields.
+    // Fields. The dialog settings (MsgLanguage, PreviewsParams, SimplifiedParamsDialogs,
+    // DialogsMeasureUnit, PreviewFont, OnDoPreviews, OnIOPreview) are kept for the
+    // save-parameters dialog, which is not part of this system.
     TColor OwnBackground = 0;
+    TMsgLanguage MsgLanguage = msSystem;
     TIOPreviewsParams PreviewsParams = 0;
     bool SimplifiedParamsDialogs = true;
     TIEDoPreviewsEvent OnDoPreviews;
+    TIEIOPreviewEvent OnIOPreview;
     bool BackgroundToView = false;
     bool StreamHeaders = false;
     TIEDialogsMeasureUnit DialogsMeasureUnit = ieduInches;
@@ -220,7 +239,6 @@ private:
     void ConvertForPDF();
     void DetachFromView();
 
-    TComponent* FOwner;
     // The framework bitmap that the container mirrors, or nil.
     TBitmap* LegacyGraphic = nullptr;
     TIEBitmap* FBitmap = nullptr;
@@ -228,6 +246,7 @@ private:
     TIEView* FAttachedPixa = nullptr;
     void* FViewCallbackHandle = nullptr;
     uint8_t FMonoConversion = 1;
+    std::unique_ptr<TFont> FPreviewFont;
     std::unique_ptr<TIOParamsVals> FParams;
 
     // The open PDF document with its output file; nil while none is open.
@@ -236,3 +255,11 @@ private:
     };
     std::unique_ptr<TIEPDFOutput, TIEPDFOutputDeleter> PDFOutput;
 };
+
+// The same square-pixel computation as TPixaIO::AdjustDPI for any container: a new
+// container whose pixels (and alpha channel) are resampled so that both resolutions of
+// Params become equal, Params' size and resolution (through the resolution setters)
+// updated to match; nil, and Params unchanged, when there is nothing to do or the new
+// size cannot be allocated. With Filtered the given container is converted to ie24RGB
+// and resampled with a fast linear filter, else nearest neighbour in its own format.
+std::unique_ptr<TIEBitmap> AdjustBitmapDPI(TIEBitmap* Bitmap, TIOParamsVals& Params, bool Filtered);

@@ -2,9 +2,15 @@
 
 #include "core/iemask.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/canvas.h"
 #include "platform/rtl/sysutils.h"
 
-TPixaProc::TPixaProc(bool owned) : AutoUndo(owned) {
+TPixaProc::TPixaProc(bool owned) : TComponent(nullptr), AutoUndo(owned), FPreviewFont(std::make_unique<TFont>()) {
+    NewOwnedImage();
+}
+
+TPixaProc::TPixaProc(TComponent* Owner)
+    : TComponent(Owner), AutoUndo(Owner != nullptr), FPreviewFont(std::make_unique<TFont>()) {
     NewOwnedImage();
 }
 
@@ -20,6 +26,8 @@ TPixaProc::~TPixaProc() {
     ClearUndo();
     ClearRedo();
 }
+
+void TPixaProc::SetPreviewFont(const TFont& value) { FPreviewFont->Assign(value); }
 
 void TPixaProc::NewOwnedImage() {
     FrameworkBitmap = nullptr;
@@ -87,7 +95,7 @@ void TPixaProc::SetAttachedTImage(TBitmap* picture) {
     }
 }
 
-TColor TPixaProc::Background() {
+TColor TPixaProc::Background() const {
     return AttachedView ? AttachedView->Background() : ProcBackground;
 }
 

@@ -11,15 +11,20 @@
 #include <vector>
 
 #include "core/iebitmap.h"
+#include "core/iewordtable.h"
 #include "io/ieprogress.h"
 #include "platform/gfx/color.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/types.h"
+#include "platform/ui/component.h"
 #include "processing/ieconvolve.h"
 #include "processing/ieresamplefilters.h"
+#include "processing/ipdialogparams.h"
 
 class TIEMask;
 class TBitmap;
+class TFont;
+class TForm;
 
 enum TIEUndoSource : uint8_t {
     ieuUnknown = 0,
@@ -41,6 +46,12 @@ constexpr TIEPixelFormatSet IEFormats(std::initializer_list<TIEPixelFormat> form
 
 using TIESaveUndoEvent = std::function<void(TObject* Sender, TIEUndoSource Source)>;
 using TIEProcNotifyEvent = std::function<void(TObject* Sender)>;
+using TIEPreviewEvent = std::function<void(TObject* Sender, TForm* PreviewForm)>;
+
+// Options of the preview dialogs: a set of TPRPreviewsParamsItems, bit i = item i.
+enum TPRPreviewsParamsItems : uint8_t { prppShowResetButton, prppHardReset };
+using TPRPreviewsParams = uint8_t;
+constexpr TPRPreviewsParams PRPreviewsParamsDefault = (1u << prppShowResetButton) | (1u << prppHardReset);
 
 // What a view offers the processing component; the views implement it.
 class TIEProcView {
@@ -70,12 +81,18 @@ public:
     virtual void UnregisterChangeCallback(TObject* client) = 0;
 };
 
-class TPixaProc : public TObject {
+class TPixaProc : public TComponent {
 public:
     // `owned` stands for a component created with an owner: AutoUndo starts on.
     explicit TPixaProc(bool owned = false);
+    // Owner (nil: none) frees the component; AutoUndo starts on exactly with an owner.
+    explicit TPixaProc(TComponent* Owner);
     static std::unique_ptr<TPixaProc> CreateFromBitmap(TIEBitmap* bitmap);
     ~TPixaProc() override;
+
+    // AutoUndo, UndoLimit, AutoConvertFormat, Background, MsgLanguage, PreviewsParams
+    // and PreviewFont, by name, for component streams.
+    const TPropTable& PublishedProperties() const override;
 
     // ---- attachment
     TIEBitmap* GetImage() { return Image; }
@@ -86,8 +103,13 @@ public:
     TBitmap* AttachedTImage() const { return AttachedPicture; }
     // Stands for a framework image control: its picture's bitmap is processed.
     void SetAttachedTImage(TBitmap* picture);
-    TColor Background();
+    TColor Background() const;
     void SetBackground(TColor value);
+    // The font of the preview dialogs; setting it copies the given font into the
+    // component's own.
+    TFont& PreviewFont() { return *FPreviewFont; }
+    const TFont& PreviewFont() const { return *FPreviewFont; }
+    void SetPreviewFont(const TFont& value);
 
     // ---- processing frame
     bool PrepareImage(TIEPixelFormatSet allowed);
@@ -175,6 +197,11 @@ public:
     TIEProgressEvent OnProgress;
     TIEProcNotifyEvent OnFinishWork;
     TIESaveUndoEvent OnSaveUndo;
+    // Settings of the preview dialogs, which are not part of this system: stored only.
+    TMsgLanguage MsgLanguage = msSystem;
+    TPRPreviewsParams PreviewsParams = PRPreviewsParamsDefault;
+    TIEPreviewEvent OnPreview;
+    TIPDialogParams DialogParams;
 
 protected:
     struct TUndoEntry {
@@ -196,6 +223,7 @@ protected:
     TUndoList RedoEntries;
 
 private:
+    std::unique_ptr<TFont> FPreviewFont;
     void Unregister();
     void NewOwnedImage();
     void TakeViewImage();

@@ -7,24 +7,26 @@
 #include "io/iefileformats.h"
 #include "io/ieformatrow.h"
 
-TEST(FormatRows, TheTableListsEveryRowInOrder)
+TEST(FormatRows, TheTableListsTheRowsInOrder)
 {
-    const auto rows = FormatRows();
     const auto& table = FileFormatTable();
-    ASSERT_GE(table.size(), rows.size());
     std::set<int32_t> codes;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const TIEFormatRow& row = *rows[i];
-        SCOPED_TRACE(row.FullName);
-        EXPECT_TRUE(codes.insert(row.Code).second) << "one row per code";
-        EXPECT_EQ(FindFormatRow(row.Code), &row);
-        const TIEFileFormatInfo& e = *table[i];
-        EXPECT_EQ(e.FileType, row.Code);
-        EXPECT_EQ(e.FullName, row.FullName);
-        EXPECT_EQ(e.Extensions, row.Extensions);
+    size_t i = 0;
+    for (const TIEFormatRow* row : FormatRows()) {
+        SCOPED_TRACE(row->FullName);
+        EXPECT_TRUE(codes.insert(row->Code).second) << "one row per code";
+        EXPECT_EQ(FindFormatRow(row->Code), row);
+        if (row->ListedOnlyWithReader && !row->Read) continue;
+        ASSERT_LT(i, table.size());
+        const TIEFileFormatInfo& e = *table[i++];
+        EXPECT_EQ(e.FileType, row->Code);
+        EXPECT_EQ(e.FullName, row->FullName);
+        EXPECT_EQ(e.Extensions, row->Extensions);
+        EXPECT_EQ(e.DialogPages, row->DialogPages);
         EXPECT_TRUE(e.InternalFormat);
-        EXPECT_EQ(static_cast<bool>(e.ReadProc), row.Readable);
-        EXPECT_EQ(static_cast<bool>(e.WriteProc), row.Writable);
+        // An entry never claims more than its format offers.
+        EXPECT_FALSE(e.ReadProc && !row->Readable);
+        EXPECT_FALSE(e.WriteProc && !row->Writable);
     }
     EXPECT_EQ(FindFormatRow(ffAVI), nullptr);
     EXPECT_EQ(FormatRowOf(ffAVI).Read, nullptr);

@@ -457,3 +457,84 @@ TEST(PixaIO, AutoAdjustDPIMakesPixelsSquare)
         EXPECT_EQ(static_cast<uint8_t*>(io.Bitmap()->GetScanline(90))[0], 200);
     }
 }
+
+TEST(PixaIO, AdjustBitmapDPIReturnsASquarePixelCopy)
+{
+    struct Case {
+        int32_t W, H, DpiX, DpiY;
+        bool Filtered;
+        int32_t NewW, NewH, Dpi;
+    } cases[] = {
+        {100, 50, 300, 150, false, 100, 100, 300},  // wide: the height follows the horizontal resolution
+        {100, 50, 300, 150, true, 100, 100, 300},
+        {40, 100, 100, 200, false, 80, 100, 200},   // tall: the width follows the vertical resolution
+        {3, 100, 600, 10, false, 1, 100, 10},       // a side scaled below one pixel keeps one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H) + (c.Filtered ? " filtered" : ""));
+        TIEBitmap source;
+        ASSERT_TRUE(source.Allocate(c.W, c.H, ie8g));
+        for (int y = 0; y < c.H; ++y) std::memset(source.GetScanline(y), y < c.H / 2 ? 0 : 200, c.W);
+        source.GetAlphaBitmap()->Fill(77);
+        TIOParamsVals params;
+        params.Width = c.W;
+        params.Height = c.H;
+        params.SetDpiX(c.DpiX);
+        params.SetDpiY(c.DpiY);
+        const std::unique_ptr<TIEBitmap> square = AdjustBitmapDPI(&source, params, c.Filtered);
+        ASSERT_NE(square, nullptr);
+        EXPECT_EQ(square->GetWidth(), c.NewW);
+        EXPECT_EQ(square->GetHeight(), c.NewH);
+        EXPECT_EQ(square->GetPixelFormat(), c.Filtered ? ie24RGB : ie8g);
+        EXPECT_EQ(source.GetWidth(), c.W) << "the given container keeps its size";
+        EXPECT_EQ(params.Width, c.NewW);
+        EXPECT_EQ(params.Height, c.NewH);
+        EXPECT_EQ(params.DpiX, c.Dpi);
+        EXPECT_EQ(params.DpiY, c.Dpi);
+        // Through the setters: the EXIF copies follow.
+        EXPECT_EQ(params.EXIFXResolution, c.Dpi);
+        EXPECT_EQ(params.EXIFYResolution, c.Dpi);
+        ASSERT_TRUE(square->HasAlphaBitmap());
+        EXPECT_EQ(square->GetAlphaBitmap()->GetWidth(), c.NewW);
+        EXPECT_EQ(square->GetAlphaBitmap()->GetHeight(), c.NewH);
+        EXPECT_EQ(static_cast<uint8_t*>(square->GetAlphaBitmap()->GetScanline(c.NewH - 1))[c.NewW - 1], 77);
+        // The top stays dark and the bottom light.
+        EXPECT_EQ(static_cast<uint8_t*>(square->GetScanline(c.NewH / 10))[0], 0);
+        EXPECT_EQ(static_cast<uint8_t*>(square->GetScanline(c.NewH * 9 / 10))[0], 200);
+    }
+}
+
+TEST(PixaIO, AdjustBitmapDPIWithNothingToDoLeavesAll)
+{
+    struct Case {
+        const char* What;
+        bool Empty;
+        int32_t W, H, DpiX, DpiY;
+    } cases[] = {
+        {"square already", false, 10, 20, 300, 300}, {"no horizontal resolution", false, 10, 20, 0, 300},
+        {"negative resolution", false, 10, 20, 300, -5}, {"no width", false, 0, 20, 300, 150},
+        {"no height", false, 10, 0, 300, 150},        {"empty container", true, 10, 20, 300, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TIEBitmap source;
+        if (!c.Empty) {
+            ASSERT_TRUE(source.Allocate(10, 20, ie24RGB));
+        }
+        TIOParamsVals params;
+        params.Width = c.W;
+        params.Height = c.H;
+        params.SetDpiX(c.DpiX);
+        params.SetDpiY(c.DpiY);
+        EXPECT_EQ(AdjustBitmapDPI(&source, params, false), nullptr);
+        EXPECT_EQ(params.Width, c.W);
+        EXPECT_EQ(params.Height, c.H);
+        EXPECT_EQ(params.DpiX, c.DpiX);
+        EXPECT_EQ(params.DpiY, c.DpiY);
+    }
+    TIOParamsVals params;
+    params.Width = params.Height = 10;
+    params.SetDpiX(300);
+    params.SetDpiY(150);
+    EXPECT_EQ(AdjustBitmapDPI(nullptr, params, true), nullptr);
+}

@@ -110,7 +110,7 @@ TEST(Saves, AFailedEncodingLeavesTheOldFileAlone)
     EXPECT_EQ(DetectFileFormat(target, true), ffJPEG);
 }
 
-TEST(Saves, FormatsWithoutTheirCodecStayListedAndFailCleanly)
+TEST(Saves, FormatsWithoutTheirCodecAreNotReadableAndFailCleanly)
 {
     REQUIRE_TOOL("convert");
     testsupport::TempDir dir;
@@ -118,7 +118,7 @@ TEST(Saves, FormatsWithoutTheirCodecStayListedAndFailCleanly)
     for (const auto& [name, code] : {std::pair<std::string, int32_t>{"pic.tif", ffTIFF}, {"pic.gif", ffGIF}}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(formatstest::ConvertPicture(work, dir.file(name), 12, 8, Smooth(2)));
-        EXPECT_TRUE(IsReadableFileExtension(name));
+        EXPECT_FALSE(IsReadableFileExtension(name)) << "the table offers only what the library can load";
         TPixaIO io;
         int finishes = 0;
         io.OnFinishWork = [&finishes](TObject*) { ++finishes; };
@@ -134,6 +134,30 @@ TEST(Saves, FormatsWithoutTheirCodecStayListedAndFailCleanly)
         EXPECT_NO_THROW(io.SaveToFileByExtension(out));
         EXPECT_TRUE(io.Aborting);
         EXPECT_FALSE(std::filesystem::exists(out)) << "nothing written, nothing created";
+    }
+}
+
+TEST(Saves, NamedStreamSavesWriteTheirFormat)
+{
+    const struct {
+        int32_t Code;
+        void (TPixaIO::*Save)(TStream&);
+    } cases[] = {{ffBMP, &TPixaIO::SaveBMPToStream}, {ffJPEG, &TPixaIO::SaveJPEGToStream},
+                 {ffPNG, &TPixaIO::SavePNGToStream}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Code);
+        TPixaIO io;
+        Image(io, 12, 8);
+        TMemoryStream stream;
+        (io.*c.Save)(stream);
+        EXPECT_FALSE(io.Aborting);
+        stream.SetPosition(0);
+        EXPECT_EQ(DetectStreamFormat(stream), c.Code);
+        TPixaIO back;
+        back.LoadFromStreamFormat(stream, c.Code);
+        EXPECT_FALSE(back.Aborting);
+        EXPECT_EQ(back.Bitmap()->GetWidth(), 12);
+        EXPECT_EQ(back.Bitmap()->GetHeight(), 8);
     }
 }
 
