@@ -131,5 +131,6 @@ constinit const TIEFormatRow ALLFormatRow{
 // Listed only where its codec is available.
 constinit const TIEFormatRow HDPhotoFormatRow{
     .Code = ffHDPhoto, .FullName = "Microsoft HD Photo", .Extensions = "WDP;HDP", .Readable = true, .Writable = true,
-    .ListedOnlyWithReader = true, .SaveExtensions = "HDP;WDP", .ContentTest = IsHDPhotoStream, .DetectRank = 800, .CountFrames = FramesNotCounted,
+    .ListedOnlyWithReader = true, .SaveExtensions = "HDP;WDP", .ContentTest = IsHDPhotoStream, .DetectRank = 800,
+    .CountFrames = FramesNotCounted,
     .Routes = kLoadsAndStreamSave};

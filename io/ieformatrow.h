@@ -37,15 +37,16 @@ using TIERowFrameCounter = int32_t (*)(const std::string& FileName);
 using TIERowBackgroundIn = void (*)(TIOParamsVals& Params, TColor Background);
 using TIERowBackgroundOut = TColor (*)(const TIOParamsVals& Params);
 
-// Places in content detection. Tests run in rising rank; a row's ranks sit between
-// these steps of the I/O layer itself, which have no row of their own. The ranks the
-// built-in rows use are 100 to 2800, in steps of 100.
+// Places in content detection. Tests run in rising rank, the first that recognises the
+// data wins. A row's ranks sit among these steps of the I/O layer itself, which have no
+// row of their own. The built-in rows use multiples of 100; a new format takes a free
+// rank between the tests it must follow and those it must precede.
 inline constexpr int32_t kRankShortPCXHeader = 400;  // "PCX" and a zero byte, the old 4-byte header
 inline constexpr int32_t kRankAVI = 1800;            // video data: a code, but no table entry
 inline constexpr int32_t kRankRegisteredTests = 2700;  // the registered formats' tests, in table order
 
-// Which dispatch operations lead to the format's own load and save operations; the ones
-// that do not treat the format code as one without an operation.
+// Which dispatch operations lead to the format's own load and save operations. Where a
+// route is off, that operation treats the code as one without an operation of its own.
 struct TIEFormatRoutes {
     bool LoadFileByExtension = true;    // LoadFromFileByExtension
     bool LoadFileByCode = true;         // LoadFromFileFormat, with a file name

@@ -95,6 +95,8 @@ void TPixaIO::LoadFromFileFormat(const std::string& FileName, int32_t FileType)
     TIEFileFormatInfo* e = FindFileFormat(FileType);
     if (!e) return;
     if (e->InternalFormat) {
+        // A format loaded by code only needs a file name; without one the extension
+        // decides, which refuses.
         const TIEFormatRoutes& routes = FormatRowOf(FileType).Routes;
         if (routes.LoadFileByExtension || (routes.LoadFileByCode && !FileName.empty()))
             LoadFormatFromFile(FileName, FileType);
