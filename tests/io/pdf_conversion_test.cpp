@@ -203,3 +203,63 @@ TEST(PDFConversion, FailedLoadsMakeNoStalePage)
         EXPECT_EQ(RunTool("grep -c '/Width 0' " + ShellQuote(pdf)).output.substr(0, 1), "0");
     }
 }
+
+TEST(PDFConversion, AGreyJPEGColoursOnlyItsOwnPage)
+{
+    REQUIRE_TOOL("convert");
+    REQUIRE_TOOL("pdftoppm");
+    testsupport::TempDir dir;
+    const std::string work = dir.path().string();
+    formatstest::WritePPM(dir.file("grey.ppm"), kW, kH, Smooth(1));
+    const auto grey = RunTool(ToolPath("convert") + " " + ShellQuote(dir.file("grey.ppm")) + " -colorspace Gray " +
+                              ShellQuote(dir.file("grey.jpg")));
+    ASSERT_EQ(grey.exitCode, 0) << grey.output;
+    const ColorFn png = Smooth(2), bmp = Smooth(3);
+    ASSERT_TRUE(formatstest::ConvertPicture(work, dir.file("colour.png"), kW, kH, png));
+    ASSERT_TRUE(formatstest::ConvertPicture(work, "BMP3:" + dir.file("colour.bmp"), kW, kH, bmp));
+    const std::vector<std::string> names = {dir.file("grey.jpg"), dir.file("colour.png"), dir.file("colour.bmp")};
+    // What each load leaves in the record: only a JPEG sets the colour space.
+    const uint8_t spaces[] = {1, 2, 2};
+
+    enum TRoad { ByExtension, ByContent, ConversionLoop };
+    for (TRoad road : {ByExtension, ByContent, ConversionLoop}) {
+        SCOPED_TRACE("road " + std::to_string(road));
+        const std::string pdf = dir.file("out.pdf");
+        TPixaIO io;
+        io.Params().PDFPageWidth = kW;
+        io.Params().PDFPageHeight = kH;
+        io.OpenPDFOutput(pdf);
+        if (road == ConversionLoop) {
+            const TIEPDFPagesResult result = AddPicturesAsPDFPages(io, names, 4);
+            EXPECT_EQ(result.Pages, 3);
+            EXPECT_TRUE(result.Failed.empty());
+        } else {
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (road == ByExtension)
+                    io.LoadFromFileByExtension(names[i]);
+                else
+                    io.LoadFromFileByContent(names[i]);
+                ASSERT_FALSE(io.Aborting) << names[i];
+                EXPECT_EQ(io.Params().JPEGColorSpace, spaces[i]) << names[i];
+                io.Params().PDFCompression = 4;
+                io.AddPDFPage();
+            }
+        }
+        io.ClosePDFOutput();
+        const auto pages = pdftest::RenderPages(pdf, 72 * 4, work);
+        ASSERT_EQ(pages.size(), 3u);
+        const pdftest::Raster first = Downsample(pages[0], 4);
+        for (int32_t x = 0; x < kW; ++x) {
+            const pdftest::RGB p = first.At(x, kH / 2);
+            EXPECT_LE(std::max({p.R, p.G, p.B}) - std::min({p.R, p.G, p.B}), 2) << "page 1 is grey, column " << x;
+        }
+        EXPECT_LE(MaxDifference(Downsample(pages[1], 4), kW, kH, png), 28) << "page 2 in colour";
+        EXPECT_LE(MaxDifference(Downsample(pages[2], 4), kW, kH, bmp), 28) << "page 3 in colour";
+    }
+    // Parameters-only reads describe their file the same way.
+    TPixaIO io;
+    io.ReadParamsFromFile(names[0]);
+    EXPECT_EQ(io.Params().JPEGColorSpace, 1);
+    io.ReadParamsFromFile(names[1]);
+    EXPECT_EQ(io.Params().JPEGColorSpace, 2);
+}
