@@ -8,6 +8,7 @@
 #include "core/iestreams.h"
 #include "io/iefileformats.h"
 #include "io/ieformatrow.h"
+#include "io/ieloadinfo.h"
 #include "io/pixaio.h"
 #include "io/pixaiopdffile.h"
 
@@ -60,7 +61,7 @@ void TPixaIO::LoadFormatFromStream(TStream& Stream, int32_t FileType)
         DoFinishWork();
         return;
     }
-    Params().ResetInfo();
+    ResetLoadInfo(Params());
     TIEProgressRecord progress = MakeProgressRecord();
     Bitmap()->RemoveAlpha(false, kWhite);
     const TIEFormatRow& row = FormatRowOf(FileType);
@@ -101,7 +102,7 @@ void TPixaIO::LoadFormatFromFile(const std::string& FileName, int32_t FileType)
         DoFinishWork();
         return;
     }
-    Params().ResetInfo();
+    ResetLoadInfo(Params());
     std::unique_ptr<TIEWideFileStream> file;
     try {
         file = std::make_unique<TIEWideFileStream>(FileName, kReadMode);
@@ -200,7 +201,7 @@ void TPixaIO::SaveFormatToFile(const std::string& FileName, int32_t FileType)
 void TPixaIO::ReadParamsFromStreamFormat(TStream& Stream, int32_t FileType)
 {
     Params().FileType = FileType;
-    Params().ResetInfo();
+    ResetLoadInfo(Params());
     Aborting = false;
     TIEProgressRecord progress;
     progress.AbortFlag = &Aborting;
@@ -224,7 +225,7 @@ void TPixaIO::ReadParamsFromStreamFormat(TStream& Stream, int32_t FileType)
 void TPixaIO::ReadParamsFromFileFormat(const std::string& FileName, int32_t FileType)
 {
     Params().FileType = FileType;
-    Params().ResetInfo();
+    ResetLoadInfo(Params());
     Aborting = true;
     std::unique_ptr<TIEWideFileStream> file;
     try {
