@@ -162,6 +162,9 @@ private:
     size_t ScanQuoted(size_t P, std::string& Text) const;
     [[noreturn]] void Malformed(const std::string& What) const;
     void ReadComponentBody(TComponent* Component, int Depth);
+    // The value of the property Name (dotted: nested objects) of Instance: a string
+    // list's lines, a published property or one DefineProperties declares.
+    void ReadPropertyValue(TPersistent* Instance, const std::string& Name);
     void ReadPublished(TPersistent* Instance, const TPropInfo& Info);
     // An integer property's value: a number, or a colour or cursor name.
     int64_t ReadIntegerProp(const TPropInfo& Info);

@@ -296,33 +296,38 @@ void TReader::ReadProperty(TPersistent* Instance)
     if (!Take().Is('=')) Malformed("'=' expected");
     const size_t valueStart = FPos;
     try {
-        const std::vector<std::string> path = SplitPath(name.Text);
-        const std::string missing = Format("Property %s does not exist", name.Text);
-        TPersistent* target = Instance;
-        for (size_t i = 0; i + 1 < path.size(); ++i) {
-            const TPropInfo* info = GetPropInfo(target, path[i]);
-            if (info == nullptr || info->Kind != tkClass || !info->GetObj) throw EReadError(missing);
-            target = info->GetObj(target);
-            if (target == nullptr) throw EReadError(missing);
-        }
-        const std::string& last = path.back();
-        if (auto* strings = dynamic_cast<TStrings*>(target); strings != nullptr && SameText(last, "Strings")) {
-            ReadStrings(strings);
-            return;
-        }
-        if (const TPropInfo* info = GetPropInfo(target, last); info != nullptr && info->Kind != tkClass) {
-            ReadPublished(target, *info);
-            return;
-        }
-        FPropName = last;
-        target->DefineProperties(this);
-        if (!FPropName.empty()) {
-            FPropName.clear();
-            throw EReadError(missing);
-        }
+        ReadPropertyValue(Instance, name.Text);
     } catch (const Exception& e) {
         FPropName.clear();
         PropertyError(e.Message(), valueStart);
+    }
+}
+
+void TReader::ReadPropertyValue(TPersistent* Instance, const std::string& Name)
+{
+    const std::vector<std::string> path = SplitPath(Name);
+    const std::string missing = Format("Property %s does not exist", Name);
+    TPersistent* target = Instance;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const TPropInfo* info = GetPropInfo(target, path[i]);
+        if (info == nullptr || info->Kind != tkClass || !info->GetObj) throw EReadError(missing);
+        target = info->GetObj(target);
+        if (target == nullptr) throw EReadError(missing);
+    }
+    const std::string& last = path.back();
+    if (auto* strings = dynamic_cast<TStrings*>(target); strings != nullptr && SameText(last, "Strings")) {
+        ReadStrings(strings);
+        return;
+    }
+    if (const TPropInfo* info = GetPropInfo(target, last); info != nullptr && info->Kind != tkClass) {
+        ReadPublished(target, *info);
+        return;
+    }
+    FPropName = last;
+    target->DefineProperties(this);
+    if (!FPropName.empty()) {
+        FPropName.clear();
+        throw EReadError(missing);
     }
 }
 
