@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/combobox.h"
+#include "platform/ui/headlessbackend.h"
 #include "platform/ui/input.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/timers.h"
