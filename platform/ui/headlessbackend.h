@@ -1,6 +1,4 @@
-// The headless backend: no windows, a clock that moves only when told, input from the
-// input router's calls. Tests and batch runs use it, and so does every program started
-// without a display.
+// The backend of tests, batch runs and every program started without a display.
 #pragma once
 
 #include <cstdint>
