@@ -8,6 +8,8 @@
 
 namespace {
 
+// One row a line, so that adding a format is a one-line change.
+// clang-format off
 constinit const TIEFormatRow* const kRows[] = {
     &TIFFFormatRow,
     &GIFFormatRow,
@@ -36,7 +38,11 @@ constinit const TIEFormatRow* const kRows[] = {
     &ALLFormatRow,
     &HDPhotoFormatRow,
 };
+// clang-format on
 
 }  // namespace
 
-std::span<const TIEFormatRow* const> FormatRows() { return kRows; }
+std::span<const TIEFormatRow* const> FormatRows()
+{
+    return kRows;
+}

@@ -8,15 +8,15 @@
 
 namespace {
 
-uint16_t Word16(const std::vector<uint8_t>& b, size_t at, bool big)
+uint16_t Word16(const std::vector<uint8_t>& B, size_t At, bool Big)
 {
-    return big ? static_cast<uint16_t>(b[at] << 8 | b[at + 1]) : static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+    return Big ? static_cast<uint16_t>(B[At] << 8 | B[At + 1]) : static_cast<uint16_t>(B[At] | B[At + 1] << 8);
 }
 
-uint32_t Word32(const std::vector<uint8_t>& b, size_t at, bool big)
+uint32_t Word32(const std::vector<uint8_t>& B, size_t At, bool Big)
 {
-    return big ? static_cast<uint32_t>(Word16(b, at, true)) << 16 | Word16(b, at + 2, true)
-               : static_cast<uint32_t>(Word16(b, at + 2, false)) << 16 | Word16(b, at, false);
+    return Big ? static_cast<uint32_t>(Word16(B, At, true)) << 16 | Word16(B, At + 2, true)
+               : static_cast<uint32_t>(Word16(B, At + 2, false)) << 16 | Word16(B, At, false);
 }
 
 // The tags of the first IFD of a classic TIFF structure at the position (offsets from
@@ -25,38 +25,38 @@ struct TTiffTag {
     uint16_t Tag, Type;
     uint32_t Count, Value;
 };
-bool ReadFirstIFD(TStream& stream, bool& big, std::vector<TTiffTag>& tags)
+bool ReadFirstIFD(TStream& Stream, bool& Big, std::vector<TTiffTag>& Tags)
 {
-    const int64_t size = stream.Size() - stream.Position();
+    const int64_t size = Stream.Size() - Stream.Position();
     if (size <= 8) return false;
-    const auto head = PeekBytes(stream, 0, 8);
+    const auto head = PeekBytes(Stream, 0, 8);
     if (head.size() < 8) return false;
     if (BytesStartWith(head, "II", 2))
-        big = false;
+        Big = false;
     else if (BytesStartWith(head, "MM", 2))
-        big = true;
+        Big = true;
     else
         return false;
-    const uint32_t ifd = Word32(head, 4, big);
+    const uint32_t ifd = Word32(head, 4, Big);
     if (ifd >= size || ifd < 8) return false;
-    const auto countBytes = PeekBytes(stream, ifd, 2);
+    const auto countBytes = PeekBytes(Stream, ifd, 2);
     if (countBytes.size() < 2) return false;
-    const uint16_t count = Word16(countBytes, 0, big);
-    const auto entries = PeekBytes(stream, ifd + 2, count * 12);
+    const uint16_t count = Word16(countBytes, 0, Big);
+    const auto entries = PeekBytes(Stream, ifd + 2, count * 12);
     if (entries.size() < static_cast<size_t>(count) * 12) return false;
     for (uint16_t i = 0; i < count; ++i) {
         const size_t at = static_cast<size_t>(i) * 12;
-        const uint16_t type = Word16(entries, at + 2, big);
-        const uint32_t value = type == 3 ? Word16(entries, at + 8, big) : Word32(entries, at + 8, big);
-        tags.push_back({Word16(entries, at, big), type, Word32(entries, at + 4, big), value});
+        const uint16_t type = Word16(entries, at + 2, Big);
+        const uint32_t value = type == 3 ? Word16(entries, at + 8, Big) : Word32(entries, at + 8, Big);
+        Tags.push_back({Word16(entries, at, Big), type, Word32(entries, at + 4, Big), value});
     }
     return true;
 }
 
-const TTiffTag* FindTag(const std::vector<TTiffTag>& tags, uint16_t tag)
+const TTiffTag* FindTag(const std::vector<TTiffTag>& Tags, uint16_t Tag)
 {
-    for (const auto& t : tags)
-        if (t.Tag == tag) return &t;
+    for (const auto& t : Tags)
+        if (t.Tag == Tag) return &t;
     return nullptr;
 }
 
@@ -100,9 +100,15 @@ bool IsHDPhotoStream(TStream& Stream)
     return true;
 }
 
-bool IsPlainTIFFStream(TStream& Stream) { return IsTIFFStream(Stream) && !IsCameraRawTIFFStream(Stream); }
+bool IsPlainTIFFStream(TStream& Stream)
+{
+    return IsTIFFStream(Stream) && !IsCameraRawTIFFStream(Stream);
+}
 
-bool HasGIFSignature(TStream& Stream) { return BytesStartWith(PeekBytes(Stream, 0, 3), "GIF", 3); }
+bool HasGIFSignature(TStream& Stream)
+{
+    return BytesStartWith(PeekBytes(Stream, 0, 3), "GIF", 3);
+}
 
 bool HasPCXSignature(TStream& Stream)
 {
@@ -118,11 +124,11 @@ bool IsDICOMStream(TStream& Stream)
 
 namespace {
 // Icon and cursor directory: reserved 0, type, count at least 1, first entry plausible.
-bool IsIconDirectory(TStream& stream, uint16_t type)
+bool IsIconDirectory(TStream& Stream, uint16_t Type)
 {
-    const auto b = PeekBytes(stream, 0, 22);
+    const auto b = PeekBytes(Stream, 0, 22);
     if (b.size() < 22) return false;
-    if (Word16(b, 0, false) != 0 || Word16(b, 2, false) != type) return false;
+    if (Word16(b, 0, false) != 0 || Word16(b, 2, false) != Type) return false;
     const uint16_t count = Word16(b, 4, false);
     const uint32_t bytes = Word32(b, 14, false);
     const uint32_t offset = Word32(b, 18, false);
@@ -130,8 +136,14 @@ bool IsIconDirectory(TStream& stream, uint16_t type)
 }
 }  // namespace
 
-bool IsICOStream(TStream& Stream) { return IsIconDirectory(Stream, 1); }
-bool IsCURStream(TStream& Stream) { return IsIconDirectory(Stream, 2); }
+bool IsICOStream(TStream& Stream)
+{
+    return IsIconDirectory(Stream, 1);
+}
+bool IsCURStream(TStream& Stream)
+{
+    return IsIconDirectory(Stream, 2);
+}
 
 bool IsTGAStream(TStream& Stream)
 {
@@ -200,9 +212,18 @@ bool IsPSDStream(TStream& Stream)
 }
 
 // The vector-object and layer formats belong to the views, which are not built yet.
-bool IsIEVStream(TStream&) { return false; }
-bool IsLayersStream(TStream&) { return false; }
-bool IsLayersAndObjectsStream(TStream&) { return false; }
+bool IsIEVStream(TStream&)
+{
+    return false;
+}
+bool IsLayersStream(TStream&)
+{
+    return false;
+}
+bool IsLayersAndObjectsStream(TStream&)
+{
+    return false;
+}
 
 bool IsCameraRawStream(TStream& Stream)
 {
@@ -214,4 +235,3 @@ bool IsCameraRawStream(TStream& Stream)
            BytesStartWith(b, "\0MRM", 4) || BytesStartWith(b, "FOVb", 4) || BytesStartWith(b, "IIRO", 4) ||
            BytesStartWith(b, "IIRS", 4) || BytesStartWith(b, "MMOR", 4) || BytesStartWith(b, "IIU\0", 4);
 }
-

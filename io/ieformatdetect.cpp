@@ -38,9 +38,9 @@ struct TDetectStep {
 };
 
 // The registered formats' tests, in table order, each from the position.
-TIEFileFormatCode RunRegisteredTests(const TDetectInput& in)
+TIEFileFormatCode RunRegisteredTests(const TDetectInput& In)
 {
-    TStream& s = in.Stream;
+    TStream& s = In.Stream;
     const int64_t p = s.Position();
     // A copy, so that a test procedure that registers formats cannot invalidate the walk.
     std::vector<std::pair<TIETestImageStream, TIEFileFormatCode>> tests;
@@ -59,26 +59,26 @@ std::vector<TDetectStep> BuildSteps()
 {
     std::vector<TDetectStep> steps = {
         {kRankShortPCXHeader,
-         [](const TDetectInput& in) { return in.Size > 4 && BytesStartWith(in.Head, "PCX\0", 4) ? ffPCX : 0; }},
-        {kRankAVI, [](const TDetectInput& in) { return IsAVIStream(in.Stream) ? ffAVI : 0; }},
+         [](const TDetectInput& In) { return In.Size > 4 && BytesStartWith(In.Head, "PCX\0", 4) ? ffPCX : 0; }},
+        {kRankAVI, [](const TDetectInput& In) { return IsAVIStream(In.Stream) ? ffAVI : 0; }},
         {kRankRegisteredTests, RunRegisteredTests},
     };
     for (const TIEFormatRow* row : FormatRows()) {
         if (row->StreamHeader && row->HeaderRank)
-            steps.push_back({row->HeaderRank, [row](const TDetectInput& in) {
+            steps.push_back({row->HeaderRank, [row](const TDetectInput& In) {
                                  // The magic and the first byte of the zero that follows it.
-                                 const bool header = BytesStartWith(in.Head, row->StreamHeader, 4) &&
-                                                     in.Head.size() >= 5 && in.Head[4] == 0;
-                                 return in.Size > kStreamHeaderSize && header ? row->Code : 0;
+                                 const bool header = BytesStartWith(In.Head, row->StreamHeader, 4) &&
+                                                     In.Head.size() >= 5 && In.Head[4] == 0;
+                                 return In.Size > kStreamHeaderSize && header ? row->Code : 0;
                              }});
         if (row->ContentTest)
-            steps.push_back({row->DetectRank, [row](const TDetectInput& in) {
-                                 const bool large = row->DetectAbove == 0 || in.Size > row->DetectAbove;
-                                 return large && row->ContentTest(in.Stream) ? row->Code : 0;
+            steps.push_back({row->DetectRank, [row](const TDetectInput& In) {
+                                 const bool large = row->DetectAbove == 0 || In.Size > row->DetectAbove;
+                                 return large && row->ContentTest(In.Stream) ? row->Code : 0;
                              }});
     }
     std::stable_sort(steps.begin(), steps.end(),
-                     [](const TDetectStep& a, const TDetectStep& b) { return a.Rank < b.Rank; });
+                     [](const TDetectStep& A, const TDetectStep& B) { return A.Rank < B.Rank; });
     return steps;
 }
 
@@ -88,10 +88,10 @@ const std::vector<TDetectStep>& DetectSteps()
     return steps;
 }
 
-TIEFileFormatCode DetectAt(TStream& s, int64_t size)
+TIEFileFormatCode DetectAt(TStream& Stream, int64_t Size)
 {
-    const auto head = PeekBytes(s, 0, 5);
-    const TDetectInput in{s, size, head};
+    const auto head = PeekBytes(Stream, 0, 5);
+    const TDetectInput in{Stream, Size, head};
     for (const TDetectStep& step : DetectSteps())
         if (const TIEFileFormatCode code = step.Run(in)) return code;
     return 0;

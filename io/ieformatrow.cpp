@@ -23,32 +23,31 @@ namespace {
 // The registered-format convention passes the container by pointer and asks for a
 // preview with a flag; the row's procedures take a container and have a reader of
 // their own for previews.
-TIEReadImageStream RegisteredReader(const TIEFormatRow& row)
+TIEReadImageStream RegisteredReader(const TIEFormatRow& Row)
 {
-    return [row](TStream& stream, TIEBitmap* bitmap, TIOParamsVals& params, bool preview,
-                 TIEProgressRecord& progress) {
+    return [Row](TStream& Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, bool Preview, TIEProgressRecord& Progress) {
         std::unique_ptr<TIEBitmap> scratch;
-        if (!bitmap) bitmap = (scratch = std::make_unique<TIEBitmap>()).get();
-        if (preview) {
-            if (row.ReadParams)
-                row.ReadParams(stream, *bitmap, params, progress);
+        if (!Bitmap) Bitmap = (scratch = std::make_unique<TIEBitmap>()).get();
+        if (Preview) {
+            if (Row.ReadParams)
+                Row.ReadParams(Stream, *Bitmap, Params, Progress);
             else
-                progress.Abort();
+                Progress.Abort();
             return;
         }
         std::unique_ptr<TIEMask> alpha;
-        row.Read(stream, *bitmap, params, progress, alpha);
-        if (alpha) bitmap->GetAlphaBitmap()->CopyFromTIEMask(alpha.get());
+        Row.Read(Stream, *Bitmap, Params, Progress, alpha);
+        if (alpha) Bitmap->GetAlphaBitmap()->CopyFromTIEMask(alpha.get());
     };
 }
 
-TIEWriteImageStream RegisteredWriter(const TIEFormatRow& row)
+TIEWriteImageStream RegisteredWriter(const TIEFormatRow& Row)
 {
-    return [row](TStream& stream, TIEBitmap* bitmap, TIOParamsVals& params, TIEProgressRecord& progress) {
-        if (bitmap)
-            row.Write(stream, *bitmap, params, progress);
+    return [Row](TStream& Stream, TIEBitmap* Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress) {
+        if (Bitmap)
+            Row.Write(Stream, *Bitmap, Params, Progress);
         else
-            progress.Abort();
+            Progress.Abort();
     };
 }
 
@@ -64,6 +63,6 @@ int32_t RegisterFormatRow(const TIEFormatRow& Row)
     info->DialogPages = Row.DialogPages;
     if (Row.Read) info->ReadProc = RegisteredReader(Row);
     if (Row.Write) info->WriteProc = RegisteredWriter(Row);
-    if (Row.ContentTest) info->TestProc = [test = Row.ContentTest](TStream& stream, int32_t) { return test(stream); };
+    if (Row.ContentTest) info->TestProc = [test = Row.ContentTest](TStream& Stream, int32_t) { return test(Stream); };
     return RegisterFileFormat(std::move(info));
 }

@@ -21,8 +21,8 @@ struct TIEProgressRecord;
 
 // Reads one image from the stream's position; a transparency mask comes back in
 // AlphaMask. Bad data sets the progress record's abort flag.
-using TIERowReader = void (*)(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params,
-                              TIEProgressRecord& Progress, std::unique_ptr<TIEMask>& AlphaMask);
+using TIERowReader = void (*)(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress,
+                              std::unique_ptr<TIEMask>& AlphaMask);
 // Fills only the parameter record (size, pixel layout, resolution) of one image.
 using TIERowParamsReader = void (*)(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params,
                                     TIEProgressRecord& Progress);
@@ -41,18 +41,18 @@ using TIERowBackgroundOut = TColor (*)(const TIOParamsVals& Params);
 // data wins. A row's ranks sit among these steps of the I/O layer itself, which have no
 // row of their own. The built-in rows use multiples of 100; a new format takes a free
 // rank between the tests it must follow and those it must precede.
-inline constexpr int32_t kRankShortPCXHeader = 400;  // "PCX" and a zero byte, the old 4-byte header
-inline constexpr int32_t kRankAVI = 1800;            // video data: a code, but no table entry
+inline constexpr int32_t kRankShortPCXHeader = 400;    // "PCX" and a zero byte, the old 4-byte header
+inline constexpr int32_t kRankAVI = 1800;              // video data: a code, but no table entry
 inline constexpr int32_t kRankRegisteredTests = 2700;  // the registered formats' tests, in table order
 
 // Which dispatch operations lead to the format's own load and save operations. Where a
 // route is off, that operation treats the code as one without an operation of its own.
 struct TIEFormatRoutes {
-    bool LoadFileByExtension = true;    // LoadFromFileByExtension
-    bool LoadFileByCode = true;         // LoadFromFileFormat, with a file name
-    bool LoadStreamByContent = true;    // LoadFromStreamByContent
-    bool LoadStreamByCode = true;       // LoadFromStreamFormat
-    bool SaveStreamByCode = false;      // SaveToStreamFormat
+    bool LoadFileByExtension = true;  // LoadFromFileByExtension
+    bool LoadFileByCode = true;       // LoadFromFileFormat, with a file name
+    bool LoadStreamByContent = true;  // LoadFromStreamByContent
+    bool LoadStreamByCode = true;     // LoadFromStreamFormat
+    bool SaveStreamByCode = false;    // SaveToStreamFormat
 };
 
 // How the per-format operations treat the format.

@@ -9,34 +9,45 @@
 
 namespace {
 
-void ReadBMP(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress,
-             std::unique_ptr<TIEMask>& alpha)
+void ReadBMP(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress,
+             std::unique_ptr<TIEMask>& Alpha)
 {
     // A full load lets the reader find the data's extent.
-    ReadBMPStream(&stream, &bitmap, 0, params, progress, false, false, alpha, params.BMPHandleAlpha == 0);
+    ReadBMPStream(&Stream, &Bitmap, 0, Params, Progress, false, false, Alpha, Params.BMPHandleAlpha == 0);
 }
 
-void ReadBMPParams(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress)
+void ReadBMPParams(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress)
 {
     // A parameters-only read knows the data's extent: the rest of the stream.
-    const int64_t left = stream.Size() - stream.Position();
+    const int64_t left = Stream.Size() - Stream.Position();
     const int32_t dataSize = left > INT32_MAX ? INT32_MAX : static_cast<int32_t>(left < 0 ? 0 : left);
     std::unique_ptr<TIEMask> alpha;
-    ReadBMPStream(&stream, &bitmap, dataSize, params, progress, true, false, alpha, true);
+    ReadBMPStream(&Stream, &Bitmap, dataSize, Params, Progress, true, false, alpha, true);
 }
 
-void WriteBMP(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress)
+void WriteBMP(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress)
 {
-    WriteBMPStream(&stream, &bitmap, params, progress, params.BMPHandleAlpha != 0);
+    WriteBMPStream(&Stream, &Bitmap, Params, Progress, Params.BMPHandleAlpha != 0);
 }
 
-bool IsBMP(TStream& stream) { return IsBMPStream(&stream); }
+bool IsBMP(TStream& Stream)
+{
+    return IsBMPStream(&Stream);
+}
 
 }  // namespace
 
-constinit const TIEFormatRow BMPFormatRow{
-    .Code = ffBMP, .FullName = "Windows Bitmap", .Extensions = "BMP;DIB;RLE", .DialogPages = ppBMP,
-    .Readable = true, .Writable = true, .SaveExtensions = "BMP;DIB;RLE",
-    .ContentTest = IsBMP, .DetectRank = 500, .DetectAbove = 14,
-    .Read = ReadBMP, .ReadParams = ReadBMPParams, .Write = WriteBMP,
-    .Routes = {.SaveStreamByCode = true}};
+constinit const TIEFormatRow BMPFormatRow{.Code = ffBMP,
+                                          .FullName = "Windows Bitmap",
+                                          .Extensions = "BMP;DIB;RLE",
+                                          .DialogPages = ppBMP,
+                                          .Readable = true,
+                                          .Writable = true,
+                                          .SaveExtensions = "BMP;DIB;RLE",
+                                          .ContentTest = IsBMP,
+                                          .DetectRank = 500,
+                                          .DetectAbove = 14,
+                                          .Read = ReadBMP,
+                                          .ReadParams = ReadBMPParams,
+                                          .Write = WriteBMP,
+                                          .Routes = {.SaveStreamByCode = true}};

@@ -5,34 +5,47 @@
 
 namespace {
 
-void Decode(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress, bool preview)
+void Decode(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress, bool Preview)
 {
-    ReadJPEGStream(stream, nullptr, bitmap, params, progress, preview, false, true, false, true, true, -1,
-                   params.NativePixelFormat != 0);
+    ReadJPEGStream(Stream, nullptr, Bitmap, Params, Progress, Preview, false, true, false, true, true, -1,
+                   Params.NativePixelFormat != 0);
 }
 
-void ReadJPEG(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress,
+void ReadJPEG(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress,
               std::unique_ptr<TIEMask>&)
 {
-    Decode(stream, bitmap, params, progress, false);
+    Decode(Stream, Bitmap, Params, Progress, false);
 }
 
-void ReadJPEGParams(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress)
+void ReadJPEGParams(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress)
 {
-    Decode(stream, bitmap, params, progress, true);
+    Decode(Stream, Bitmap, Params, Progress, true);
 }
 
 // The start of a JPEG at the position or within the following 150 bytes.
-bool HasJPEGStart(TStream& stream) { return FindJPEGStreamStart(stream, true) >= 0; }
+bool HasJPEGStart(TStream& Stream)
+{
+    return FindJPEGStreamStart(Stream, true) >= 0;
+}
 
 }  // namespace
 
 // The stream header is tested before anything else; the scan for the start bytes comes
 // after every other built-in test, since other formats may hold those bytes early on.
 constinit const TIEFormatRow JPEGFormatRow{
-    .Code = ffJPEG, .FullName = "JPEG Bitmap", .Extensions = "JPG;JPEG;JPE;JIF", .DialogPages = ppJPEG,
-    .Readable = true, .Writable = true, .SaveExtensions = "JPG;JPEG;JPE;JIF",
-    .ContentTest = HasJPEGStart, .DetectRank = 2600, .StreamHeader = "JFIF", .HeaderRank = 100,
-    .Read = ReadJPEG, .ReadParams = ReadJPEGParams, .Write = WriteJPEGStream,
+    .Code = ffJPEG,
+    .FullName = "JPEG Bitmap",
+    .Extensions = "JPG;JPEG;JPE;JIF",
+    .DialogPages = ppJPEG,
+    .Readable = true,
+    .Writable = true,
+    .SaveExtensions = "JPG;JPEG;JPE;JIF",
+    .ContentTest = HasJPEGStart,
+    .DetectRank = 2600,
+    .StreamHeader = "JFIF",
+    .HeaderRank = 100,
+    .Read = ReadJPEG,
+    .ReadParams = ReadJPEGParams,
+    .Write = WriteJPEGStream,
     .Routes = {.SaveStreamByCode = true},
     .Handling = {.OwnFileLoad = true, .FinishWhenOpenFails = true, .Saves24Or1 = true, .LoadSkipsStreamHeader = true}};

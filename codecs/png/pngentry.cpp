@@ -11,55 +11,65 @@
 
 namespace {
 
-void ReadPNG(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress,
+void ReadPNG(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress,
              std::unique_ptr<TIEMask>&)
 {
     // The PNG reader fills the container's alpha channel itself.
-    ReadPNGStream(stream, bitmap, params, progress, false);
+    ReadPNGStream(Stream, Bitmap, Params, Progress, false);
     // The alpha channel's own flag must say whether it holds anything but 255, or the
     // writers drop the transparency.
-    if (bitmap.HasAlphaBitmap()) bitmap.GetAlphaBitmap()->UpdateAlphaFull();
+    if (Bitmap.HasAlphaBitmap()) Bitmap.GetAlphaBitmap()->UpdateAlphaFull();
     // Rows the reader never reached must not show what the storage held before.
-    if (progress.Aborting() && !bitmap.IsEmpty()) {
-        const int32_t from = progress.Counter < 0 ? 0 : progress.Counter;
-        for (int32_t y = from; y < bitmap.GetHeight(); ++y)
-            std::memset(bitmap.GetScanline(y), 0, static_cast<size_t>(bitmap.GetRowLength()));
+    if (Progress.Aborting() && !Bitmap.IsEmpty()) {
+        const int32_t from = Progress.Counter < 0 ? 0 : Progress.Counter;
+        for (int32_t y = from; y < Bitmap.GetHeight(); ++y)
+            std::memset(Bitmap.GetScanline(y), 0, static_cast<size_t>(Bitmap.GetRowLength()));
     }
 }
 
-void ReadPNGParams(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress)
+void ReadPNGParams(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress)
 {
-    ReadPNGStream(stream, bitmap, params, progress, true);
+    ReadPNGStream(Stream, Bitmap, Params, Progress, true);
 }
 
-void WritePNG(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress)
+void WritePNG(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress)
 {
     std::unique_ptr<TIEMask> alpha;
-    if (bitmap.HasAlphaBitmap()) {
+    if (Bitmap.HasAlphaBitmap()) {
         alpha = std::make_unique<TIEMask>();
-        bitmap.GetAlphaBitmap()->CopyToTIEMask(alpha.get());
+        Bitmap.GetAlphaBitmap()->CopyToTIEMask(alpha.get());
     }
-    WritePNGStream(stream, bitmap, params, progress, alpha.get());
+    WritePNGStream(Stream, Bitmap, Params, Progress, alpha.get());
 }
 
 // The file's background colour, when it names one, replaces the component's.
-void BackgroundToReader(TIOParamsVals& params, TColor background)
+void BackgroundToReader(TIOParamsVals& Params, TColor Background)
 {
-    params.PNGBackground = TColorToRGBPixel(background);
+    Params.PNGBackground = TColorToRGBPixel(Background);
 }
 
-TColor BackgroundFromReader(const TIOParamsVals& params)
+TColor BackgroundFromReader(const TIOParamsVals& Params)
 {
-    const TIERGBPixel& p = params.PNGBackground;
+    const TIERGBPixel& p = Params.PNGBackground;
     return static_cast<TColor>(p.r | p.g << 8 | p.b << 16);
 }
 
 }  // namespace
 
-constinit const TIEFormatRow PNGFormatRow{
-    .Code = ffPNG, .FullName = "Portable Network Graphics", .Extensions = "PNG", .DialogPages = ppPNG,
-    .Readable = true, .Writable = true, .SaveExtensions = "PNG",
-    .ContentTest = IsPNGStream, .DetectRank = 1000, .DetectAbove = 8,
-    .Read = ReadPNG, .ReadParams = ReadPNGParams, .Write = WritePNG,
-    .BackgroundIn = BackgroundToReader, .BackgroundOut = BackgroundFromReader,
-    .Routes = {.SaveStreamByCode = true}, .Handling = {.OwnFileLoad = true, .FinishWhenOpenFails = true}};
+constinit const TIEFormatRow PNGFormatRow{.Code = ffPNG,
+                                          .FullName = "Portable Network Graphics",
+                                          .Extensions = "PNG",
+                                          .DialogPages = ppPNG,
+                                          .Readable = true,
+                                          .Writable = true,
+                                          .SaveExtensions = "PNG",
+                                          .ContentTest = IsPNGStream,
+                                          .DetectRank = 1000,
+                                          .DetectAbove = 8,
+                                          .Read = ReadPNG,
+                                          .ReadParams = ReadPNGParams,
+                                          .Write = WritePNG,
+                                          .BackgroundIn = BackgroundToReader,
+                                          .BackgroundOut = BackgroundFromReader,
+                                          .Routes = {.SaveStreamByCode = true},
+                                          .Handling = {.OwnFileLoad = true, .FinishWhenOpenFails = true}};

@@ -27,17 +27,21 @@ void RaiseWriting(TStream&, TIEBitmap&, TIOParamsVals&, TIEProgressRecord&)
     throw std::runtime_error("encoder failed");
 }
 
-bool IsRaisingStream(TStream& s)
+bool IsRaisingStream(TStream& Stream)
 {
-    const int64_t start = s.Position();
+    const int64_t start = Stream.Position();
     char b[4] = {};
-    const bool yes = s.Read(b, 4) == 4 && std::string(b, 4) == "RSE1";
-    s.SetPosition(start);
+    const bool yes = Stream.Read(b, 4) == 4 && std::string(b, 4) == "RSE1";
+    Stream.SetPosition(start);
     return yes;
 }
 
-constinit const TIEFormatRow RaisingRow{.Code = kRaisingFormat, .FullName = "Raising", .Extensions = "RSE",
-                                        .ContentTest = IsRaisingStream, .Read = Raise, .Write = RaiseWriting};
+constinit const TIEFormatRow RaisingRow{.Code = kRaisingFormat,
+                                        .FullName = "Raising",
+                                        .Extensions = "RSE",
+                                        .ContentTest = IsRaisingStream,
+                                        .Read = Raise,
+                                        .Write = RaiseWriting};
 
 void RegisterRaisingFormat()
 {
@@ -59,11 +63,11 @@ TEST(RegisteredFailure, ExceptionsReachTheCallerAfterTheAbortFlagAndTheFinish)
         const char* Name;
         std::function<void(TPixaIO&)> Run;
     } cases[] = {
-        {"file load by code", [&](TPixaIO& io) { io.LoadFromFileFormat(dir.file("a.rse"), kRaisingFormat); }},
-        {"stream load by code", [&](TPixaIO& io) { io.LoadFromStreamFormat(data, kRaisingFormat); }},
-        {"stream load by content", [&](TPixaIO& io) { io.LoadFromStreamByContent(data); }},
-        {"file save by extension", [&](TPixaIO& io) { io.SaveToFileByExtension(dir.file("b.rse")); }},
-        {"stream save by code", [&](TPixaIO& io) { io.SaveToStreamFormat(data, kRaisingFormat); }},
+        {"file load by code", [&](TPixaIO& IO) { IO.LoadFromFileFormat(dir.file("a.rse"), kRaisingFormat); }},
+        {"stream load by code", [&](TPixaIO& IO) { IO.LoadFromStreamFormat(data, kRaisingFormat); }},
+        {"stream load by content", [&](TPixaIO& IO) { IO.LoadFromStreamByContent(data); }},
+        {"file save by extension", [&](TPixaIO& IO) { IO.SaveToFileByExtension(dir.file("b.rse")); }},
+        {"stream save by code", [&](TPixaIO& IO) { IO.SaveToStreamFormat(data, kRaisingFormat); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

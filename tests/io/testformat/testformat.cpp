@@ -9,59 +9,62 @@
 
 namespace {
 
-bool ReadHeader(TStream& s, TIOParamsVals& params, TIEProgressRecord& progress)
+bool ReadHeader(TStream& Stream, TIOParamsVals& Params, TIEProgressRecord& Progress)
 {
     uint8_t head[8];
-    if (s.Read(head, 8) != 8 || std::memcmp(head, "TST1", 4) != 0) {
-        progress.Abort();
+    if (Stream.Read(head, 8) != 8 || std::memcmp(head, "TST1", 4) != 0) {
+        Progress.Abort();
         return false;
     }
-    params.Width = head[4] | head[5] << 8;
-    params.Height = head[6] | head[7] << 8;
+    Params.Width = head[4] | head[5] << 8;
+    Params.Height = head[6] | head[7] << 8;
     return true;
 }
 
-void ReadTestParams(TStream& s, TIEBitmap&, TIOParamsVals& params, TIEProgressRecord& progress)
+void ReadTestParams(TStream& Stream, TIEBitmap&, TIOParamsVals& Params, TIEProgressRecord& Progress)
 {
-    ReadHeader(s, params, progress);
+    ReadHeader(Stream, Params, Progress);
 }
 
-void ReadTest(TStream& s, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress,
+void ReadTest(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress,
               std::unique_ptr<TIEMask>&)
 {
-    if (!ReadHeader(s, params, progress)) return;
-    const int32_t w = params.Width, h = params.Height;
-    if (w == 0 || h == 0 || !bitmap.Allocate(w, h, ie24RGB)) {
-        progress.Abort();
+    if (!ReadHeader(Stream, Params, Progress)) return;
+    const int32_t w = Params.Width, h = Params.Height;
+    if (w == 0 || h == 0 || !Bitmap.Allocate(w, h, ie24RGB)) {
+        Progress.Abort();
         return;
     }
-    progress.Start(h);
+    Progress.Start(h);
     std::vector<uint8_t> row(static_cast<size_t>(w));
-    for (int32_t y = 0; y < h && !progress.Aborting(); ++y) {
-        if (s.Read(row.data(), w) != w) {
-            progress.Abort();
+    for (int32_t y = 0; y < h && !Progress.Aborting(); ++y) {
+        if (Stream.Read(row.data(), w) != w) {
+            Progress.Abort();
             return;
         }
-        auto* out = static_cast<uint8_t*>(bitmap.GetScanline(y));
+        auto* out = static_cast<uint8_t*>(Bitmap.GetScanline(y));
         for (int32_t x = 0; x < w; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = row[x];
-        progress.Step();
+        Progress.Step();
     }
 }
 
-bool IsTestStream(TStream& s)
+bool IsTestStream(TStream& Stream)
 {
-    const int64_t start = s.Position();
+    const int64_t start = Stream.Position();
     uint8_t b[4] = {};
-    const bool yes = s.Read(b, 4) == 4 && std::memcmp(b, "TST1", 4) == 0;
-    s.SetPosition(start);
+    const bool yes = Stream.Read(b, 4) == 4 && std::memcmp(b, "TST1", 4) == 0;
+    Stream.SetPosition(start);
     return yes;
 }
 
 }  // namespace
 
-constinit const TIEFormatRow TestFormatRow{
-    .Code = kTestFormat, .FullName = "Test grey", .Extensions = "TST",
-    .ContentTest = IsTestStream, .Read = ReadTest, .ReadParams = ReadTestParams};
+constinit const TIEFormatRow TestFormatRow{.Code = kTestFormat,
+                                           .FullName = "Test grey",
+                                           .Extensions = "TST",
+                                           .ContentTest = IsTestStream,
+                                           .Read = ReadTest,
+                                           .ReadParams = ReadTestParams};
 
 void RegisterTestFormat()
 {
@@ -69,11 +72,14 @@ void RegisterTestFormat()
     std::call_once(once, [] { RegisterFormatRow(TestFormatRow); });
 }
 
-std::vector<uint8_t> TestFormatBytes(uint16_t width, uint16_t height)
+std::vector<uint8_t> TestFormatBytes(uint16_t Width, uint16_t Height)
 {
-    std::vector<uint8_t> b = {'T', 'S', 'T', '1', static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
-                              static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8)};
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) b.push_back(static_cast<uint8_t>((x * 7 + y * 13) & 0xFF));
+    std::vector<uint8_t> b = {'T', 'S', 'T', '1'};
+    for (const uint16_t v : {Width, Height}) {
+        b.push_back(static_cast<uint8_t>(v));
+        b.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width; ++x) b.push_back(static_cast<uint8_t>((x * 7 + y * 13) & 0xFF));
     return b;
 }

@@ -16,4 +16,4 @@ extern const TIEFormatRow TestFormatRow;
 
 // Registers the format (extension "TST") once per process.
 void RegisterTestFormat();
-std::vector<uint8_t> TestFormatBytes(uint16_t width, uint16_t height);
+std::vector<uint8_t> TestFormatBytes(uint16_t Width, uint16_t Height);
