@@ -9,7 +9,7 @@
 #include "codecs/jpeg/jpegmetadata.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"

@@ -12,7 +12,7 @@
 #include "codecs/png/pngcodec.h"
 #include "codecs/png/pngguard.h"
 #include "core/iebitmap.h"
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
