@@ -10,7 +10,7 @@
 #include "codecs/jpeg/jpegminimumdata.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 #include "io/ieplausiblesize.h"
 #include "io/ieprogress.h"
 #include "io/ieresolution.h"

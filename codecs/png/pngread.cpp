@@ -13,7 +13,7 @@
 #include "codecs/png/pngguard.h"
 #include "codecs/png/pngminimumdata.h"
 #include "core/iebitmap.h"
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 #include "io/ieplausiblesize.h"
 #include "io/ieprogress.h"
 #include "io/ieresolution.h"

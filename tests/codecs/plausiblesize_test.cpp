@@ -15,7 +15,7 @@
 #include "codecs/jpeg/jpegminimumdata.h"
 #include "codecs/png/pngcodec.h"
 #include "codecs/png/pngminimumdata.h"
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 #include "io/ieplausiblesize.h"
 #include "tests/codecs/jpeg_png_fixtures.h"
 #include "tests/codecs/png_builder.h"
