@@ -11,7 +11,7 @@
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
 #include "core/iepixellimit.h"
-#include "io/ieplausiblesize.h"
+#include "core/ieplausiblesize.h"
 #include "io/ieprogress.h"
 #include "io/ieresolution.h"
 #include "io/ioparams.h"

@@ -14,7 +14,7 @@
 #include "codecs/png/pngminimumdata.h"
 #include "core/iebitmap.h"
 #include "core/iepixellimit.h"
-#include "io/ieplausiblesize.h"
+#include "core/ieplausiblesize.h"
 #include "io/ieprogress.h"
 #include "io/ieresolution.h"
 #include "io/ioparams.h"

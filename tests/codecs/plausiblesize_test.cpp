@@ -16,7 +16,7 @@
 #include "codecs/png/pngcodec.h"
 #include "codecs/png/pngminimumdata.h"
 #include "core/iepixellimit.h"
-#include "io/ieplausiblesize.h"
+#include "core/ieplausiblesize.h"
 #include "tests/codecs/jpeg_png_fixtures.h"
 #include "tests/codecs/png_builder.h"
 #include "tests/support/support.h"
