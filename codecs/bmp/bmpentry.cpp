@@ -13,7 +13,7 @@ void ReadBMP(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgr
              std::unique_ptr<TIEMask>& Alpha)
 {
     // A full load lets the reader find the data's extent.
-    ReadBMPStream(&Stream, &Bitmap, 0, Params, Progress, false, false, Alpha, Params.BMPHandleAlpha == 0);
+    ReadBMPStream(&Stream, &Bitmap, 0, Params, Progress, Alpha, {.IgnoreAlpha = Params.BMPHandleAlpha == 0});
 }
 
 void ReadBMPParams(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress)
@@ -22,12 +22,12 @@ void ReadBMPParams(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TI
     const int64_t left = Stream.Size() - Stream.Position();
     const int32_t dataSize = left > INT32_MAX ? INT32_MAX : static_cast<int32_t>(left < 0 ? 0 : left);
     std::unique_ptr<TIEMask> alpha;
-    ReadBMPStream(&Stream, &Bitmap, dataSize, Params, Progress, true, false, alpha, true);
+    ReadBMPStream(&Stream, &Bitmap, dataSize, Params, Progress, alpha, {.Preview = true, .IgnoreAlpha = true});
 }
 
 void WriteBMP(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress)
 {
-    WriteBMPStream(&Stream, &Bitmap, Params, Progress, Params.BMPHandleAlpha != 0);
+    WriteBMPStream(&Stream, &Bitmap, Params, Progress, {.WithAlpha = Params.BMPHandleAlpha != 0});
 }
 
 bool IsBMP(TStream& Stream)

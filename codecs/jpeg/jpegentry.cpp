@@ -5,21 +5,16 @@
 
 namespace {
 
-void Decode(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress, bool Preview)
-{
-    ReadJPEGStream(Stream, nullptr, Bitmap, Params, Progress, Preview, false, true, false, true, true, -1,
-                   Params.NativePixelFormat != 0);
-}
-
 void ReadJPEG(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress,
               std::unique_ptr<TIEMask>&)
 {
-    Decode(Stream, Bitmap, Params, Progress, false);
+    ReadJPEGStream(Stream, nullptr, Bitmap, Params, Progress, {.NativePixelFormat = Params.NativePixelFormat != 0});
 }
 
 void ReadJPEGParams(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress)
 {
-    Decode(Stream, Bitmap, Params, Progress, true);
+    ReadJPEGStream(Stream, nullptr, Bitmap, Params, Progress,
+                   {.Preview = true, .NativePixelFormat = Params.NativePixelFormat != 0});
 }
 
 // The start of a JPEG at the position or within the following 150 bytes.

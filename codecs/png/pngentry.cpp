@@ -15,7 +15,7 @@ void ReadPNG(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgr
              std::unique_ptr<TIEMask>&)
 {
     // The PNG reader fills the container's alpha channel itself.
-    ReadPNGStream(Stream, Bitmap, Params, Progress, false);
+    ReadPNGStream(Stream, Bitmap, Params, Progress, {});
     // The alpha channel's own flag must say whether it holds anything but 255, or the
     // writers drop the transparency.
     if (Bitmap.HasAlphaBitmap()) Bitmap.GetAlphaBitmap()->UpdateAlphaFull();
@@ -29,7 +29,7 @@ void ReadPNG(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgr
 
 void ReadPNGParams(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress)
 {
-    ReadPNGStream(Stream, Bitmap, Params, Progress, true);
+    ReadPNGStream(Stream, Bitmap, Params, Progress, {.Preview = true});
 }
 
 void WritePNG(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& Params, TIEProgressRecord& Progress)
