@@ -1,7 +1,8 @@
 // Runs a fuzz target's entry point over saved inputs without libFuzzer, so that the
 // ordinary test build (any compiler, its own sanitizers) replays every crash file the
-// fuzzers found. Arguments: folders (every regular file in them, in name order) or files.
-// Each input's path is printed before it runs, so a crash names its reproducer.
+// fuzzers found. Arguments: folders (every regular file in them, in name order) or files;
+// a folder not there yet holds nothing to replay. Each input's path is printed before it
+// runs, so a crash names its reproducer.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -42,10 +43,7 @@ int main(int argc, char** argv)
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     size_t replayed = 0;
     for (int i = 1; i < argc; ++i) {
-        if (!fs::exists(argv[i])) {
-            std::fprintf(stderr, "%s: no such file or folder\n", argv[i]);
-            return 2;
-        }
+        if (!fs::exists(argv[i])) std::printf("%s: nothing kept yet\n", argv[i]);
         for (const fs::path& file : Inputs(argv[i])) {
             std::printf("replaying %s\n", file.c_str());
             std::fflush(stdout);
