@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "core/iestaticinit.h"
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 #include "io/ieprogress.h"
 
 // 16 million pixels: every seed and any image a few kilobytes can describe fits.
