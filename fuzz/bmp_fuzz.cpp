@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TIOParamsVals params;
     TFuzzProgress progress;
     std::unique_ptr<TIEMask> alpha;
-    ReadBMPStream(&stream, &bitmap, (options & 8) ? input.Size32() : 0, params, progress.Record, options & 1,
-                  options & 2, alpha, options & 4);
+    const TBMPReadOptions how{.Preview = (options & 1) != 0, .NoFileHeader = (options & 2) != 0,
+                              .IgnoreAlpha = (options & 4) != 0};
+    ReadBMPStream(&stream, &bitmap, (options & 8) ? input.Size32() : 0, params, progress.Record, alpha, how);
     return 0;
 }

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         default:
             if (bit >= length * 8) return 0;
-            next = DecodeFax2DLine(row.data(), coded, length, width, reference.data(), bit, fillOrder, options & 8);
+            next = DecodeFax2DLine(row.data(), coded, length, width, reference.data(), bit,
+                                   {.FillOrder = fillOrder, .AllowFillBits = (options & 8) != 0});
             break;
         }
         if (next <= bit) return 0;  // no progress: the caller would stop here too

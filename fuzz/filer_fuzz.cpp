@@ -4,6 +4,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/filer.h"
+#include "platform/ui/headlessbackend.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -25,7 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadJPEGICCProfile(stream, params);
     TFuzzProgress progress;
     const bool withICC = !(options & 16);
-    ReadJPEGStream(stream, nullptr, bitmap, params, progress.Record, options & 1, options & 2, !(options & 4),
-                   options & 8, withICC, withICC, (options & 64) ? 8 : -1, options & 32);
+    const TJPEGReadOptions how{.Preview = (options & 1) != 0,
+                               .RawYCbCr = (options & 2) != 0,
+                               .ReadMetadata = !(options & 4),
+                               .InvertCMYK = (options & 8) != 0,
+                               .ApplyICC = withICC,
+                               .ReadICC = withICC,
+                               .RowLimit = (options & 64) ? 8 : -1,
+                               .NativePixelFormat = (options & 32) != 0};
+    ReadJPEGStream(stream, nullptr, bitmap, params, progress.Record, how);
     return 0;
 }

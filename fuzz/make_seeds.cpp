@@ -25,6 +25,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/filer.h"
+#include "platform/ui/headlessbackend.h"
 #include "tests/codecs/png_builder.h"
 #include "tests/io/exif_builder.h"
 #include "tests/support/iccprofiles.h"
@@ -96,7 +97,7 @@ Bytes WriteBMP(TIEBitmap& image, int32_t bits, uint8_t version, bool rle, bool a
     params.BMPCompression = rle ? 1 : 0;
     TFuzzProgress progress;
     TMemoryStream out;
-    WriteBMPStream(&out, &image, params, progress.Record, alpha);
+    WriteBMPStream(&out, &image, params, progress.Record, {.WithAlpha = alpha});
     return Contents(out);
 }
 

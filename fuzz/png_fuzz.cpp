@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TIEBitmap bitmap;
     TIOParamsVals params;
     TFuzzProgress progress;
-    ReadPNGStream(stream, bitmap, params, progress.Record, options & 1);
+    ReadPNGStream(stream, bitmap, params, progress.Record, {.Preview = (options & 1) != 0});
     return 0;
 }

@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TFuzzInput input(data, size);
     TIEMemStream stream(input.Data(), input.Size32());
     TIEBitmap image;
-    image.LoadRawFromStream(nullptr, &stream);
+    image.LoadRawFromStream(&stream);
+    TIEBitmap fromBuffer;
+    fromBuffer.LoadRawFromStream(input.Data(), input.Size());
     return 0;
 }
