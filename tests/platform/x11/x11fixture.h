@@ -182,8 +182,7 @@ class X11Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
-            if (testsupport::ToolPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+        REQUIRE_TOOL("Xvfb", "xdotool", "xwd");
         ASSERT_TRUE(FServer.Start());
         std::unique_ptr<TUIBackend> backend = OpenX11Backend(FServer.Name());
         ASSERT_NE(backend, nullptr);
