@@ -62,8 +62,7 @@ class JPEGMetadata : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (testsupport::ToolPath("exiftool").empty() || testsupport::ToolPath("convert").empty())
-            GTEST_SKIP() << "exiftool or ImageMagick is not installed";
+        REQUIRE_TOOL("exiftool", "convert");
         Convert("-size 32x48 xc:gray20 -size 32x48 xc:gray90 +append -quality 95 " + ShellQuote(Dir.file("t.jpg")));
         Convert("-size 16x24 xc:gray20 -size 16x24 xc:gray90 +append -quality 90 " + ShellQuote(Dir.file("th.jpg")));
         ExifTool("-JFIF:all= -Make=Folicam -Model='FC 1' -Orientation#=6 -XResolution=300 -YResolution=300 "
@@ -176,7 +175,7 @@ TEST_F(JPEGMetadata, WrittenFilesKeepTheMarkers)
 // written here, are read by ImageMagick and exiftool.
 TEST(JPEGIPTC, OwnRecordsReadByOtherTools)
 {
-    REQUIRE_TOOL("identify");
+    REQUIRE_TOOL("identify", "exiftool");
     testsupport::TempDir Dir;
     TIOParamsVals P;
     const std::string Caption = "Caption written here", Keyword = "kw";
@@ -188,9 +187,7 @@ TEST(JPEGIPTC, OwnRecordsReadByOtherTools)
     const std::string Out = Dir.file("iptc.jpg");
     testsupport::WriteFileBytes(Out, Written(*Image, P));
     EXPECT_EQ(Identify("%[IPTC:2:120]|%[IPTC:2:25]", Out), Caption + "|" + Keyword);
-    if (!testsupport::ToolPath("exiftool").empty()) {
-        EXPECT_EQ(ExifToolValue("IPTC:Caption-Abstract", Out), Caption);
-    }
+    EXPECT_EQ(ExifToolValue("IPTC:Caption-Abstract", Out), Caption);
 }
 
 // The EXIF resolution replaces a bare 1 x 1 aspect ratio (per centimetre times 2.54,

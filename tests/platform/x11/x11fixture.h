@@ -48,13 +48,11 @@ public:
             close(fds[0]);
             return false;
         }
+        // The display number, or the end of the pipe when the server died: however long
+        // a loaded machine takes to start it.
         std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (number.empty()) return false;
         FDisplay = ":" + number;
@@ -183,8 +181,7 @@ class X11Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
-            if (testsupport::ToolPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+        REQUIRE_TOOL("Xvfb", "xdotool", "xwd");
         ASSERT_TRUE(FServer.Start());
         std::unique_ptr<TUIBackend> backend = OpenX11Backend(FServer.Name());
         ASSERT_NE(backend, nullptr);
@@ -202,10 +199,11 @@ protected:
         Mouse->SetMouseControl(nullptr);
     }
 
-    // Runs the loop until Done holds or about three seconds pass.
+    // Runs the loop until Done holds. The limit only keeps a broken test from hanging: it
+    // is far beyond what the slowest, busiest machine takes for the events waited for.
     bool PumpUntil(const std::function<bool()>& Done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (;;) {
             Application->ProcessMessages();
             if (Done()) return true;
