@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/iestaticinit.h"
+#include "codecs/ielibrarystartup.h"
 #include "core/iepixellimit.h"
 #include "io/ieprogress.h"
 

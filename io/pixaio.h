@@ -135,6 +135,11 @@ public:
         bool SyncDpi = true;
     };
     void AfterLoad(const std::string& fileName, int32_t fileType, TIEAfterLoadSteps steps);
+    // Runs one step of an operation, typically its codec call. When the step raises:
+    // close (when given) releases what the step worked on, Aborting is set so that the
+    // finish notice already reports the failure, DoFinishWork runs, and the exception
+    // passes on to the caller.
+    void RunFinishingOnRaise(const std::function<void()>& step, const std::function<void()>& close = nullptr);
 
     // Asynchronous mode: true when an operation must be re-run on a worker thread
     // (AsyncMode on, a container that is not the component's own, not already on a

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/ielibrarystartup.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
-#include "core/iestaticinit.h"
 #include "core/iesysinfo.h"
 #include "core/iewordtable.h"
 #include "io/iecolorlayoutrows.h"

@@ -12,7 +12,7 @@
 #include "core/iestreams.h"
 #include "io/pixaio.h"
 #include "platform/ui/messages.h"
-#include "tests/io/dispatch_testformat.h"
+#include "tests/io/testformat/testformat.h"
 #include "tests/io/testview.h"
 #include "tests/support/support.h"
 

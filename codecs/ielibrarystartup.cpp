@@ -1,4 +1,4 @@
-#include "core/iestaticinit.h"
+#include "codecs/ielibrarystartup.h"
 
 #include <iterator>
 
