@@ -9,22 +9,13 @@
 
 #include "core/iebitmap.h"
 #include "platform/icc/icm.h"
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
 
 std::atomic<bool> SystemICMIsLoaded{false};
-
-uint32_t GetBE32(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-std::array<uint8_t, 4> LE32Bytes(uint32_t v)
-{
-    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-}
 
 // Longest text the info tags may carry.
 constexpr size_t MaxInfoText = 1000;
@@ -65,9 +56,8 @@ uint16_t Wide(uint8_t v) { return static_cast<uint16_t>(v * 257); }
 
 uint16_t Word(const uint8_t* p, bool swap)
 {
-    uint16_t w;
-    std::memcpy(&w, p, 2);
-    return swap ? static_cast<uint16_t>((w >> 8) | (w << 8)) : w;
+    const auto w = LoadNative<uint16_t>(p);
+    return swap ? ByteSwap(w) : w;
 }
 
 // Colours are translated in chunks on the stack, so that single pixels cost no allocation.
@@ -209,10 +199,7 @@ void TIEICC::Assign(const TIEICC& source)
 
 void TIEICC::SaveToStream(TStream& stream, bool withoutLength) const
 {
-    if (!withoutLength) {
-        const auto size = LE32Bytes(static_cast<uint32_t>(ProfileSize()));
-        stream.WriteBuffer(size.data(), 4);
-    }
+    if (!withoutLength) WriteLE32(stream, static_cast<uint32_t>(ProfileSize()));
     if (!ProfileData.empty()) stream.WriteBuffer(ProfileData.data(), static_cast<Int64>(ProfileData.size()));
 }
 

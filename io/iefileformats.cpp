@@ -10,6 +10,7 @@
 #include "core/iesysfiles.h"
 #include "io/iecodecentries.h"
 #include "io/iolzwhooks.h"
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -107,17 +108,6 @@ bool StartsWith(const std::vector<uint8_t>& b, const char* text, size_t n)
     return b.size() >= n && std::memcmp(b.data(), text, n) == 0;
 }
 
-uint16_t Word16(const std::vector<uint8_t>& b, size_t at, bool big)
-{
-    return big ? static_cast<uint16_t>(b[at] << 8 | b[at + 1]) : static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-uint32_t Word32(const std::vector<uint8_t>& b, size_t at, bool big)
-{
-    return big ? static_cast<uint32_t>(Word16(b, at, true)) << 16 | Word16(b, at + 2, true)
-               : static_cast<uint32_t>(Word16(b, at + 2, false)) << 16 | Word16(b, at, false);
-}
-
 // The tags of the first IFD of a classic TIFF structure at the position (offsets from
 // the position); false when the header or the IFD cannot be read.
 struct TTiffTag {
@@ -136,18 +126,19 @@ bool ReadFirstIFD(TStream& stream, bool& big, std::vector<TTiffTag>& tags)
         big = true;
     else
         return false;
-    const uint32_t ifd = Word32(head, 4, big);
+    const std::endian order = big ? std::endian::big : std::endian::little;
+    const uint32_t ifd = Get32(head.data() + 4, order);
     if (ifd >= size || ifd < 8) return false;
     const auto countBytes = Peek(stream, ifd, 2);
     if (countBytes.size() < 2) return false;
-    const uint16_t count = Word16(countBytes, 0, big);
+    const uint16_t count = Get16(countBytes.data(), order);
     const auto entries = Peek(stream, ifd + 2, count * 12);
     if (entries.size() < static_cast<size_t>(count) * 12) return false;
     for (uint16_t i = 0; i < count; ++i) {
-        const size_t at = static_cast<size_t>(i) * 12;
-        const uint16_t type = Word16(entries, at + 2, big);
-        const uint32_t value = type == 3 ? Word16(entries, at + 8, big) : Word32(entries, at + 8, big);
-        tags.push_back({Word16(entries, at, big), type, Word32(entries, at + 4, big), value});
+        const uint8_t* e = entries.data() + static_cast<size_t>(i) * 12;
+        const uint16_t type = Get16(e + 2, order);
+        const uint32_t value = type == 3 ? Get16(e + 8, order) : Get32(e + 8, order);
+        tags.push_back({Get16(e, order), type, Get32(e + 4, order), value});
     }
     return true;
 }
@@ -333,10 +324,10 @@ bool IsIconDirectory(TStream& stream, uint16_t type)
 {
     const auto b = Peek(stream, 0, 22);
     if (b.size() < 22) return false;
-    if (Word16(b, 0, false) != 0 || Word16(b, 2, false) != type) return false;
-    const uint16_t count = Word16(b, 4, false);
-    const uint32_t bytes = Word32(b, 14, false);
-    const uint32_t offset = Word32(b, 18, false);
+    if (GetLE16(b.data()) != 0 || GetLE16(b.data() + 2) != type) return false;
+    const uint16_t count = GetLE16(b.data() + 4);
+    const uint32_t bytes = GetLE32(b.data() + 14);
+    const uint32_t offset = GetLE32(b.data() + 18);
     return count >= 1 && count <= 256 && bytes > 0 && offset >= 6u + 16u * count;
 }
 }  // namespace
@@ -351,7 +342,7 @@ bool IsTGAStream(TStream& Stream)
     const uint8_t type = b[2], depth = b[16];
     const bool typeOk = (type >= 1 && type <= 3) || (type >= 9 && type <= 11);
     const bool depthOk = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
-    return typeOk && depthOk && b[1] < 2 && Word16(b, 12, false) != 0 && Word16(b, 14, false) != 0;
+    return typeOk && depthOk && b[1] < 2 && GetLE16(b.data() + 12) != 0 && GetLE16(b.data() + 14) != 0;
 }
 
 bool IsPXMStream(TStream& Stream)
@@ -378,9 +369,9 @@ bool IsDCXStream(TStream& Stream)
 {
     const int64_t size = Stream.Size() - Stream.Position();
     const auto b = Peek(Stream, 0, 4 + 4 * 1024);
-    if (b.size() < 4 || Word32(b, 0, false) != 987654321u) return false;
+    if (b.size() < 4 || GetLE32(b.data()) != 987654321u) return false;
     for (size_t at = 4; at + 4 <= b.size(); at += 4) {
-        const uint32_t offset = Word32(b, at, false);
+        const uint32_t offset = GetLE32(b.data() + at);
         if (offset == 0) return true;
         if (offset >= size) return false;
     }
@@ -391,22 +382,22 @@ bool IsWMFStream(TStream& Stream)
 {
     const auto b = Peek(Stream, 0, 6);
     if (b.size() < 6) return false;
-    if (Word32(b, 0, false) == 0x9AC6CDD7u) return true;  // placeable header
-    return (Word16(b, 0, false) == 1 || Word16(b, 0, false) == 2) && Word16(b, 2, false) == 9 &&
-           (Word16(b, 4, false) == 0x100 || Word16(b, 4, false) == 0x300);
+    if (GetLE32(b.data()) == 0x9AC6CDD7u) return true;  // placeable header
+    return (GetLE16(b.data()) == 1 || GetLE16(b.data()) == 2) && GetLE16(b.data() + 2) == 9 &&
+           (GetLE16(b.data() + 4) == 0x100 || GetLE16(b.data() + 4) == 0x300);
 }
 
 bool IsEMFStream(TStream& Stream)
 {
     const auto b = Peek(Stream, 0, 44);
-    return b.size() == 44 && Word32(b, 0, false) == 1 && std::memcmp(b.data() + 40, " EMF", 4) == 0;
+    return b.size() == 44 && GetLE32(b.data()) == 1 && std::memcmp(b.data() + 40, " EMF", 4) == 0;
 }
 
 bool IsPSDStream(TStream& Stream)
 {
     const auto b = Peek(Stream, 0, 26);
-    if (b.size() < 26 || !StartsWith(b, "8BPS", 4) || Word16(b, 4, true) != 1) return false;
-    const uint16_t channels = Word16(b, 12, true), depth = Word16(b, 22, true), mode = Word16(b, 24, true);
+    if (b.size() < 26 || !StartsWith(b, "8BPS", 4) || GetBE16(b.data() + 4) != 1) return false;
+    const uint16_t channels = GetBE16(b.data() + 12), depth = GetBE16(b.data() + 22), mode = GetBE16(b.data() + 24);
     return channels >= 1 && channels <= 24 && depth >= 1 && depth <= 16 && mode < 10;
 }
 

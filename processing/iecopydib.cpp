@@ -6,20 +6,9 @@
 
 #include "core/iebitmap.h"
 #include "io/pixaiodebuglog.h"
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/sysutils.h"
 #include "processing/iepixformathelpers.h"
-
-namespace {
-
-void PutLE32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-void PutLE16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-}  // namespace
 
 std::vector<uint8_t> _CopyBitmaptoDIBEx(TIEBitmap* Image, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
                                         int32_t DpiX, int32_t DpiY) {

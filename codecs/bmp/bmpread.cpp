@@ -86,7 +86,7 @@ bool ReadInfoHeader(TStream* s, uint32_t size, TBMPInfo& info, TIOParamsVals& pa
     if (!ReadExact(s, h, std::min<uint32_t>(size, sizeof h))) return false;
     if (size > sizeof h) s->Seek(Int64(size - sizeof h), soCurrent);
     params.BMPVersion = size == 64 ? BMPKindInfo2 : size == 40 ? BMPKindInfo : BMPKindOther;
-    const int32_t width = GetLE32Signed(h + 4), height = GetLE32Signed(h + 8);
+    const int32_t width = static_cast<int32_t>(GetLE32(h + 4)), height = static_cast<int32_t>(GetLE32(h + 8));
     if (width < 0 || height == INT32_MIN) return false;
     info.Width = width;
     info.TopDown = height < 0;
@@ -94,8 +94,8 @@ bool ReadInfoHeader(TStream* s, uint32_t size, TBMPInfo& info, TIOParamsVals& pa
     info.Bits = GetLE16(h + 14);
     info.Compression = GetLE32(h + 16);
     info.ImageSize = GetLE32(h + 20);
-    params.SetDpiX(DpiFromPixelsPerMetre(GetLE32Signed(h + 24), DefaultImageDpiX));
-    params.SetDpiY(DpiFromPixelsPerMetre(GetLE32Signed(h + 28), DefaultImageDpiY));
+    params.SetDpiX(DpiFromPixelsPerMetre(static_cast<int32_t>(GetLE32(h + 24)), DefaultImageDpiX));
+    params.SetDpiY(DpiFromPixelsPerMetre(static_cast<int32_t>(GetLE32(h + 28)), DefaultImageDpiY));
     uint32_t used = GetLE32(h + 32);
     if (used > 256) used = 0;
     if (used == 0 && info.Bits <= 8) used = 1u << info.Bits;
