@@ -84,9 +84,9 @@ std::vector<std::vector<uint8_t>> MakeFiles(TempDir& dir, const std::vector<size
         files.push_back(ReadFileBytes(out));
         // Make sure ImageMagick wrote the variant meant.
         const auto& f = files.back();
-        EXPECT_EQ(Get32(f, 14), v.headerSize) << v.args;
-        EXPECT_EQ(uint32_t(f.at(28) | f.at(29) << 8), v.bits) << v.args;
-        EXPECT_EQ(Get32(f, 30), v.compression) << v.args;
+        EXPECT_EQ(LE32At(f, 14), v.headerSize) << v.args;
+        EXPECT_EQ(uint32_t(LE16At(f, 28)), v.bits) << v.args;
+        EXPECT_EQ(LE32At(f, 30), v.compression) << v.args;
     }
     return files;
 }
@@ -137,8 +137,8 @@ void ExpectAlpha(const TReadResult& r, const TPNM& src, const std::string& what)
 // pixels, then pairs as runs, made independently of the codec's own coder.
 std::vector<uint8_t> MakeRLE4(const std::vector<uint8_t>& f)
 {
-    const uint32_t offset = Get32(f, 10);
-    const auto width = int32_t(Get32(f, 18)), height = int32_t(Get32(f, 22));
+    const uint32_t offset = LE32At(f, 10);
+    const auto width = int32_t(LE32At(f, 18)), height = int32_t(LE32At(f, 22));
     const size_t rowLength = (size_t(width) * 4 + 31) / 32 * 4;
     std::vector<uint8_t> data;
     for (int32_t k = 0; k < height; ++k) {
@@ -190,7 +190,7 @@ TEST(BMPImageMagick, PaletteAndBilevelFilesReadToTheSourcePixels)
                 EXPECT_EQ(r.Params->SamplesPerPixel, 1) << what;
                 EXPECT_EQ(r.Params->BMPCompression, what == "RLE4 copy" || v.compression == 1 ? 1 : 0) << what;
                 EXPECT_EQ(r.Params->BMPVersion, 1) << what;
-                EXPECT_EQ(r.Params->ColorMapCount, int32_t(Get32(bytes, 46) ? Get32(bytes, 46) : 1u << v.bits)) << what;
+                EXPECT_EQ(r.Params->ColorMapCount, int32_t(LE32At(bytes, 46) ? LE32At(bytes, 46) : 1u << v.bits)) << what;
             }
     }
 }
