@@ -4,15 +4,15 @@
 
 #include "core/iebitmap.h"
 
-class TAccessScope {
+class TIEAccessScope {
 public:
-    TAccessScope(TIEBaseBitmap* image, TIEDataAccess access) : image_(image), saved_(image->Access)
+    TIEAccessScope(TIEBaseBitmap* image, TIEDataAccess access) : image_(image), saved_(image->Access)
     {
         image_->Access = access;
     }
-    ~TAccessScope() { image_->Access = saved_; }
-    TAccessScope(const TAccessScope&) = delete;
-    TAccessScope& operator=(const TAccessScope&) = delete;
+    ~TIEAccessScope() { image_->Access = saved_; }
+    TIEAccessScope(const TIEAccessScope&) = delete;
+    TIEAccessScope& operator=(const TIEAccessScope&) = delete;
 
 private:
     TIEBaseBitmap* image_;

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ieaccessscope.h"
 #include "core/iebitmap.h"
 #include "core/iesizes.h"
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/classes.h"
 
 namespace {
@@ -36,14 +38,13 @@ public:
     void Int32(int32_t v)
     {
         uint8_t b[4];
-        for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+        PutLE32(b, static_cast<uint32_t>(v));
         Bytes(b, 4);
     }
     void Double(double v)
     {
-        const uint64_t bits = std::bit_cast<uint64_t>(v);
         uint8_t b[8];
-        for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(bits >> (8 * i));
+        PutLE64(b, std::bit_cast<uint64_t>(v));
         Bytes(b, 8);
     }
     // Grows a stream ahead of a large write (failures are of no consequence).
@@ -93,15 +94,13 @@ public:
     {
         uint8_t b[4] = {};
         Bytes(b, 4);
-        return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
+        return static_cast<int32_t>(GetLE32(b));
     }
     double Double()
     {
         uint8_t b[8] = {};
         Bytes(b, 8);
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(b[i]) << (8 * i);
-        return std::bit_cast<double>(bits);
+        return std::bit_cast<double>(GetLE64(b));
     }
     bool ok() const { return ok_; }
 
@@ -111,10 +110,19 @@ private:
     bool ok_ = true;
 };
 
+// The image's rows as they lie in memory, alignment bytes included.
+void WriteRows(TRawSink& out, TIEBitmap* image)
+{
+    TIEAccessScope reading(image, iedRead);
+    const auto rowLength = static_cast<size_t>(image->GetRowLength());
+    for (int32_t y = 0; y < image->GetHeight(); ++y) out.Bytes(image->GetScanline(y), rowLength);
+}
+
 // Rows stored with storedLength bytes each go into rows of the image's own length; the
 // shorter of the two is copied and the rest of a longer stored row is skipped.
 bool ReadRows(TRawSource& in, TIEBitmap* image, int32_t height, int32_t storedLength)
 {
+    TIEAccessScope writing(image, iedWrite);
     const int32_t rowLength = image->GetRowLength();
     std::vector<uint8_t> row(static_cast<size_t>(std::max(storedLength, 0)));
     for (int32_t y = 0; y < height; ++y) {
@@ -159,12 +167,7 @@ void TIEBitmap::SaveRawToStream(void* Buffer, TStream* Stream)
     const int64_t rowBytes = static_cast<int64_t>(rowLength) * height;
     if (out.Stream() && out.Stream()->Position() + rowBytes > out.Stream()->Size())
         out.Reserve(out.Stream()->Position() + rowBytes);
-    {
-        const TIEDataAccess saved = Access;
-        Access = iedRead;
-        for (int32_t y = 0; y < height; ++y) out.Bytes(GetScanline(y), static_cast<size_t>(rowLength));
-        Access = saved;
-    }
+    WriteRows(out, this);
 
     const bool hasAlpha = HasAlphaBitmap();
     out.Byte(hasAlpha ? 1 : 0);
@@ -172,10 +175,7 @@ void TIEBitmap::SaveRawToStream(void* Buffer, TStream* Stream)
     TIEBitmap* alpha = AlphaBitmap.get();
     const int32_t alphaLength = alpha->GetRowLength();
     if (out.Stream()) out.Reserve(out.Stream()->Size() + static_cast<int64_t>(alphaLength) * alpha->GetHeight());
-    const TIEDataAccess saved = alpha->Access;
-    alpha->Access = iedRead;
-    for (int32_t y = 0; y < alpha->GetHeight(); ++y) out.Bytes(alpha->GetScanline(y), static_cast<size_t>(alphaLength));
-    alpha->Access = saved;
+    WriteRows(out, alpha);
     out.Byte(alpha->AlphaFull ? 1 : 0);
 }
 
@@ -231,21 +231,14 @@ bool TIEBitmap::LoadRawFromStream(void* Buffer, TStream* Stream)
 
     // Rows are read with the length they were stored with, whatever this image's alignment.
     const int32_t storedLength = CalcRowLength(width, IEBitsPerPixel[format], alignment);
-    const TIEDataAccess saved = Access;
-    Access = iedWrite;
-    const bool rowsRead = ReadRows(in, this, height, storedLength);
-    Access = saved;
-    if (!rowsRead) return fail();
+    if (!ReadRows(in, this, height, storedLength)) return fail();
 
     const uint8_t hasAlpha = in.Byte();
     if (!in.ok()) return fail();
     if (hasAlpha) {
         TIEBitmap* alpha = GetAlphaBitmap();
         if (!alpha) return fail();
-        const TIEDataAccess savedAlpha = alpha->Access;
-        alpha->Access = iedWrite;
         const bool alphaRead = ReadRows(in, alpha, height, alpha->GetRowLength());
-        alpha->Access = savedAlpha;
         alpha->ReleaseFileRows();
         const uint8_t alphaFullByte = in.Byte();
         if (!alphaRead || !in.ok()) return fail();
