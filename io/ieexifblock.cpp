@@ -8,9 +8,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "codecs/jpeg/jpegcodec.h"
 #include "core/iebitmap.h"
+#include "core/iesaturate.h"
 #include "io/ieexififd.h"
 #include "io/ieexiforientation.h"
 #include "io/ieprogress.h"
@@ -85,10 +87,27 @@ struct SetterTag {
     std::function<void(TIOParamsVals&, double)> Set;
 };
 
+// An integer setter is not called with a value its type cannot hold (NaN, an infinity,
+// beyond int32): the field keeps its absent value. The double setters refuse NaN and
+// infinities themselves.
 template <class T>
 std::function<void(TIOParamsVals&, double)> Through(void (TIOParamsVals::*setter)(T))
 {
-    return [setter](TIOParamsVals& r, double v) { (r.*setter)(static_cast<T>(v)); };
+    return [setter](TIOParamsVals& r, double v) {
+        if constexpr (std::is_integral_v<T>) {
+            if (const auto i = IEToInteger<T>(v)) (r.*setter)(*i);
+        } else {
+            (r.*setter)(v);
+        }
+    };
+}
+
+// Stores v in an integer field when the field's type holds it; otherwise the field keeps
+// what it had (the absent value in a fresh record).
+template <class T>
+void StoreInteger(T& field, double v)
+{
+    if (const auto i = IEToInteger<T>(v)) field = *i;
 }
 
 const SetterTag* EXIFSetters(size_t& count)
@@ -185,16 +204,18 @@ void ReadMainIFD(const Reader& r, const std::vector<Entry>& entries, TIOParamsVa
         if (!IsNumber(e)) continue;
         const double v = r.Number(e);
         switch (e.Tag) {
-            case 274: t.SetOrientation(int32_t(v)); break;
+            case 274:
+                if (const auto o = IEToInteger<int32_t>(v)) t.SetOrientation(*o);
+                break;
             case 282: t.EXIFXResolution = v; break;
             case 283: t.EXIFYResolution = v; break;
-            case 296: t.EXIFResolutionUnit = int32_t(v); break;
+            case 296: StoreInteger(t.EXIFResolutionUnit, v); break;
             case 318: ReadArray(r, e, t.EXIFWhitePoint); break;
             case 319: ReadArray(r, e, t.EXIFPrimaryChromaticities); break;
             case 529: ReadArray(r, e, t.EXIFYCbCrCoefficients); break;
-            case 531: t.EXIFYCbCrPositioning = int32_t(v); break;
+            case 531: StoreInteger(t.EXIFYCbCrPositioning, v); break;
             case 532: ReadArray(r, e, t.EXIFReferenceBlackWhite); break;
-            case 18246: t.EXIFRating = int32_t(v); break;
+            case 18246: StoreInteger(t.EXIFRating, v); break;
             default: break;
         }
     }
@@ -221,11 +242,11 @@ void ReadEXIFIFD(const Reader& r, const std::vector<Entry>& entries, TIOParamsVa
         for (size_t i = 0; i < setters; ++i)
             if (table[i].Tag == e.Tag) table[i].Set(t, r.Number(e));
         for (const auto& x : kEXIFPlainInts)
-            if (x.Tag == e.Tag) t.*x.Field = int32_t(r.Number(e));
+            if (x.Tag == e.Tag) StoreInteger(t.*x.Field, r.Number(e));
         if (e.Tag == 41988) t.EXIFDigitalZoomRatio = r.Number(e);
         if (e.Tag == 34855) {
-            t.EXIFISOSpeedRatings[0] = int32_t(r.Number(e, 0));
-            if (e.Count > 1) t.EXIFISOSpeedRatings[1] = int32_t(r.Number(e, 1));
+            StoreInteger(t.EXIFISOSpeedRatings[0], r.Number(e, 0));
+            if (e.Count > 1) StoreInteger(t.EXIFISOSpeedRatings[1], r.Number(e, 1));
         }
     }
 }
@@ -242,10 +263,11 @@ void ReadGPSIFD(const Reader& r, const std::vector<Entry>& entries, TIOParamsVal
             if (x.Tag == e.Tag) ReadArray(r, e, t.*x.Field);
         if (e.Tag == 0) {
             std::string v;
-            for (uint32_t i = 0; i < e.Count; ++i) v += (i ? "." : "") + std::to_string(int(r.Number(e, i)));
+            for (uint32_t i = 0; i < e.Count; ++i)
+                v += (i ? "." : "") + std::to_string(IEToInteger<int32_t>(r.Number(e, i)).value_or(0));
             t.EXIFGPSVersionID = v;
         }
-        if (e.Tag == 5) t.EXIFGPSAltitudeRef = std::to_string(int(r.Number(e)));
+        if (e.Tag == 5) t.EXIFGPSAltitudeRef = std::to_string(IEToInteger<int32_t>(r.Number(e)).value_or(0));
     }
 }
 
@@ -262,8 +284,8 @@ void ReadThumbnail(const Reader& r, uint32_t ifd1, TIEBitmap& thumb)
     const auto entries = r.ReadIFD(ifd1);
     uint32_t at = 0, length = 0;
     for (const Entry& e : entries) {
-        if (e.Tag == 513 && IsNumber(e)) at = uint32_t(r.Number(e));
-        if (e.Tag == 514 && IsNumber(e)) length = uint32_t(r.Number(e));
+        if (e.Tag == 513 && IsNumber(e)) at = IEToInteger<uint32_t>(r.Number(e)).value_or(0);
+        if (e.Tag == 514 && IsNumber(e)) length = IEToInteger<uint32_t>(r.Number(e)).value_or(0);
     }
     if (at == 0 || length == 0 || at > r.Size || r.Size - at < length) return;
     TMemoryStream s;

@@ -5,6 +5,7 @@
 
 #include "core/iebitmap.h"
 #include "io/ieexifblock.h"
+#include "io/ieresolution.h"
 #include "io/pixaio.h"
 #include "platform/rtl/datetime.h"
 #include "views/ieview.h"
@@ -248,17 +249,23 @@ void TIOParamsVals::SetEXIFOrientation(int32_t value)
     SetOrientation(value);
 }
 
+// A value that is no resolution (NaN, infinite, negative, beyond int32) is absent: the
+// field becomes 0 and the DPI keeps what it held.
 void TIOParamsVals::SetEXIFXResolution(double value)
 {
-    EXIFXResolution = value;
-    DpiX = static_cast<int32_t>(std::nearbyint(value));  // halves to even
+    const auto dpi = IEResolutionToDpi(value);
+    EXIFXResolution = dpi ? value : 0;
+    if (!dpi) return;
+    DpiX = *dpi;
     if (TIEView* view = DpiView()) SetViewDpi(*view, DpiX, view->DpiY());
 }
 
 void TIOParamsVals::SetEXIFYResolution(double value)
 {
-    EXIFYResolution = value;
-    DpiY = static_cast<int32_t>(std::nearbyint(value));
+    const auto dpi = IEResolutionToDpi(value);
+    EXIFYResolution = dpi ? value : 0;
+    if (!dpi) return;
+    DpiY = *dpi;
     if (TIEView* view = DpiView()) SetViewDpi(*view, view->DpiX(), DpiY);
 }
 

@@ -60,7 +60,8 @@ public:
     void SetRawUseEmbeddedImage(uint8_t value);
     void SetOrientation(int32_t value);
     void SetEXIFOrientation(int32_t value);
-    // EXIFXResolution := value, then SetDpiX with the value rounded half to even.
+    // EXIFXResolution := value, then SetDpiX with the value rounded half to even. A value
+    // that is no resolution (IEResolutionToDpi) leaves the field absent (0) and the DPI as is.
     void SetEXIFXResolution(double value);
     void SetEXIFYResolution(double value);
     void MarkEXIFTag(int32_t tag);

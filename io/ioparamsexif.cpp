@@ -2,11 +2,18 @@
 // that a writer emits exactly the tags that hold a value.
 #include "io/ioparams.h"
 
+#include <cmath>
+#include <type_traits>
+
 namespace {
 
+// NaN or an infinity is no value: it is stored as absent, so that no writer has to turn
+// it into a fraction.
 template <class T>
 void Store(TIOParamsVals& p, T& field, T value, int32_t tag, T absent)
 {
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(value)) value = absent;
     field = value;
     if (value != absent) p.MarkEXIFTag(tag);
     else p.UnmarkEXIFTag(tag);

@@ -113,6 +113,8 @@ struct TIOParamsFields {
     uint8_t BMPVersion = 1;
     uint8_t BMPCompression = 0;
     uint8_t BMPHandleAlpha = 0;
+    // Set by a read whose pixel data ended before the image did; what was missing is 0.
+    uint8_t BMPDataShort = 0;
 
     // ICO and CUR
     int32_t ICOImageIndex = 0;

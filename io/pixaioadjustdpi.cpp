@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/iesaturate.h"
 #include "io/pixaio.h"
 #include "processing/ieresample.h"
 #include "processing/iespecialresamplers.h"
@@ -25,10 +26,10 @@ std::optional<TSquarePixels> SquarePixels(const TIEBitmap& bitmap, const TIOPara
     TSquarePixels s{p.Width, p.Height, 0};
     // A side scaled below one pixel keeps one.
     if (s.Height < s.Width) {
-        s.Height = std::max(1, static_cast<int32_t>(std::trunc(static_cast<double>(s.Height) / p.DpiY * p.DpiX)));
+        s.Height = std::max(1, IESaturate<int32_t>(static_cast<double>(s.Height) / p.DpiY * p.DpiX));
         s.Dpi = p.DpiX;
     } else {
-        s.Width = std::max(1, static_cast<int32_t>(std::trunc(static_cast<double>(s.Width) / p.DpiX * p.DpiY)));
+        s.Width = std::max(1, IESaturate<int32_t>(static_cast<double>(s.Width) / p.DpiX * p.DpiY));
         s.Dpi = p.DpiY;
     }
     return s;

@@ -6,6 +6,7 @@
 #include "core/iesysfiles.h"
 #include "io/iecodecentries.h"
 #include "io/iefileformats.h"
+#include "io/ieloadinfo.h"
 #include "io/pixaio.h"
 
 namespace {
@@ -42,7 +43,7 @@ void TPixaIO::LoadFromFileByExtension(const std::string& FileName)
     // A registered format (or a built-in code that has no load of its own).
     Params().FileName.clear();
     Params().FileType = 0;
-    Params().ResetInfo();
+    ResetLoadInfo(Params());
     if (!e->ReadProc || e->InternalFormat) {
         Aborting = true;
         DoFinishWork();
@@ -97,7 +98,7 @@ void TPixaIO::LoadFromFileFormat(const std::string& FileName, int32_t FileType)
     }
     Params().FileName.clear();
     Params().FileType = 0;
-    Params().ResetInfo();
+    ResetLoadInfo(Params());
     if (!e->ReadProc) {
         Aborting = true;
         DoFinishWork();
@@ -128,7 +129,7 @@ void TPixaIO::LoadFromFileFormat(const std::string& FileName, int32_t FileType)
 namespace {
 void LoadRegisteredFromStream(TPixaIO& io, TIEFileFormatInfo& e, TStream& stream)
 {
-    io.Params().ResetInfo();
+    ResetLoadInfo(io.Params());
     io.Params().FileName.clear();
     io.Params().FileType = 0;
     if (!e.ReadProc) {

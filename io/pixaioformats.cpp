@@ -7,6 +7,7 @@
 #include "core/iestreams.h"
 #include "io/iecodecentries.h"
 #include "io/iefileformats.h"
+#include "io/ieloadinfo.h"
 #include "io/pixaio.h"
 #include "io/pixaiopdffile.h"
 #include "platform/rtl/byteorder.h"
@@ -63,7 +64,7 @@ void TPixaIO::LoadFormatFromStream(TStream& Stream, int32_t FileType)
         DoFinishWork();
         return;
     }
-    Params().ResetInfo();
+    ResetLoadInfo(Params());
     TIEProgressRecord progress = MakeProgressRecord();
     Bitmap()->RemoveAlpha(false, kWhite);
     const TIECodecEntry codec = GetCodecEntry(FileType);
@@ -115,7 +116,7 @@ void TPixaIO::LoadFormatFromFile(const std::string& FileName, int32_t FileType)
         DoFinishWork();
         return;
     }
-    Params().ResetInfo();
+    ResetLoadInfo(Params());
     std::unique_ptr<TIEWideFileStream> file;
     try {
         file = std::make_unique<TIEWideFileStream>(FileName, kReadMode);
@@ -231,7 +232,7 @@ void TPixaIO::SaveFormatToFile(const std::string& FileName, int32_t FileType)
 void TPixaIO::ReadParamsFromStreamFormat(TStream& Stream, int32_t FileType)
 {
     Params().FileType = FileType;
-    Params().ResetInfo();
+    ResetLoadInfo(Params());
     Aborting = false;
     TIEProgressRecord progress;
     progress.AbortFlag = &Aborting;
@@ -256,7 +257,7 @@ void TPixaIO::ReadParamsFromStreamFormat(TStream& Stream, int32_t FileType)
 void TPixaIO::ReadParamsFromFileFormat(const std::string& FileName, int32_t FileType)
 {
     Params().FileType = FileType;
-    Params().ResetInfo();
+    ResetLoadInfo(Params());
     Aborting = true;
     std::unique_ptr<TIEWideFileStream> file;
     try {

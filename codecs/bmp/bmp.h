@@ -20,7 +20,8 @@ bool IsBMPStream(TStream* Stream);
 // IOParams. NoFileHeader: the stream begins with the information header. The alpha of a
 // 32-bit image goes into AlphaMask (created when empty; dropped again when the file's
 // alpha bytes are all 0 or all 255) unless IgnoreAlpha. Bad data sets the progress
-// record's abort flag.
+// record's abort flag. Pixel data that end before the image does are no failure: the
+// rows (or run-length pixels) read stay, the rest is 0, and IOParams.BMPDataShort says so.
 void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOParamsVals& IOParams,
                    TIEProgressRecord& Progress, bool Preview, bool NoFileHeader,
                    std::unique_ptr<TIEMask>& AlphaMask, bool IgnoreAlpha);

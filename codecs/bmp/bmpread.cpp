@@ -172,8 +172,9 @@ public:
     {
     }
 
-    void DecodeRows(std::unique_ptr<TIEMask>* alpha);
-    void DecodeRLE(int64_t length);
+    // Both false when the data ended before the image did.
+    bool DecodeRows(std::unique_ptr<TIEMask>* alpha);
+    bool DecodeRLE(int64_t length);
 
 private:
     uint8_t* ImageRow(int64_t storedIndex)
@@ -260,7 +261,7 @@ void TBMPDecoder::ConvertRow(const uint8_t* src, uint8_t* dst, int32_t imageRow,
     }
 }
 
-void TBMPDecoder::DecodeRows(std::unique_ptr<TIEMask>* alpha)
+bool TBMPDecoder::DecodeRows(std::unique_ptr<TIEMask>* alpha)
 {
     if (Native_ && (Info_.Bits == 4 || Info_.Bits == 8)) CopyPalette(Info_.Bits == 4 ? 16 : 256);
     TIEMask* mask = nullptr;
@@ -277,15 +278,22 @@ void TBMPDecoder::DecodeRows(std::unique_ptr<TIEMask>* alpha)
         }
     }
     const int64_t rowLength = BMPRowLength(Info_.Width, Info_.Bits);
+    // The bytes of a row that hold pixels; a last row without its padding is whole.
+    const int64_t pixelBytes = (Info_.Width * Info_.Bits + 7) / 8;
     std::vector<uint8_t> row(static_cast<size_t>(rowLength));
-    bool exhausted = false;
+    bool exhausted = false, complete = true;
     for (int64_t k = 0; k < Info_.Height; ++k) {
         Progress_.Counter = static_cast<int32_t>(k);
         Progress_.DoProgressIfChanged();
         if (Progress_.Aborting()) break;
         // A short stream keeps the rows read; the missing ones are zero.
-        if (exhausted) std::fill(row.begin(), row.end(), uint8_t(0));
-        else exhausted = ReadAvailable(S_, row.data(), rowLength) < rowLength;
+        if (exhausted) {
+            std::fill(row.begin(), row.end(), uint8_t(0));
+        } else {
+            const int64_t got = ReadAvailable(S_, row.data(), rowLength);
+            exhausted = got < rowLength;
+            complete = got >= pixelBytes;
+        }
         ConvertRow(row.data(), ImageRow(k), ImageRowIndex(k), mask);
     }
     if (mask) {
@@ -300,9 +308,10 @@ void TBMPDecoder::DecodeRows(std::unique_ptr<TIEMask>* alpha)
                 for (int32_t i = 0; i < B_->GetRowLength(); ++i) p[i] = uint8_t(~p[i]);
             }
     }
+    return complete;
 }
 
-void TBMPDecoder::DecodeRLE(int64_t length)
+bool TBMPDecoder::DecodeRLE(int64_t length)
 {
     std::vector<uint8_t> data(static_cast<size_t>(length));
     const int64_t got = ReadAvailable(S_, data.data(), length);
@@ -312,10 +321,10 @@ void TBMPDecoder::DecodeRLE(int64_t length)
     const int32_t firstRow = Info_.TopDown ? static_cast<int32_t>(Info_.Height - 1) : 0;
     const bool rle4 = Info_.Compression == BMPCompressionRLE4;
     if (Native_) CopyPalette(rle4 ? 16 : 256);
-    if (rle4 && Native_) DecodeRLE4ToIndex(B_, data.data(), got, firstRow, Progress_);
-    else if (rle4) DecodeRLE4ToRGB(B_, data.data(), got, firstRow, Progress_, Table_);
-    else if (Native_) DecodeRLE8ToIndex(B_, data.data(), got, firstRow, Progress_);
-    else DecodeRLE8ToRGB(B_, data.data(), got, firstRow, Progress_, Table_);
+    if (rle4 && Native_) return DecodeRLE4ToIndex(B_, data.data(), got, firstRow, Progress_);
+    if (rle4) return DecodeRLE4ToRGB(B_, data.data(), got, firstRow, Progress_, Table_);
+    if (Native_) return DecodeRLE8ToIndex(B_, data.data(), got, firstRow, Progress_);
+    return DecodeRLE8ToRGB(B_, data.data(), got, firstRow, Progress_, Table_);
 }
 
 void StoreColorMap(const TBMPInfo& info, TIOParamsVals& params)
@@ -341,6 +350,7 @@ void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOPara
 {
     const Int64 start = Stream->Position();
     const Int64 streamEnd = Stream->Size();
+    IOParams.BMPDataShort = 0;
     uint16_t signature = BMPSignature;
     uint32_t fileSize = static_cast<uint32_t>(std::clamp<Int64>(streamEnd - start, 0, UINT32_MAX));
     uint32_t dataOffset = 0;
@@ -392,8 +402,10 @@ void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOPara
 
     try {
         TBMPDecoder decoder(Stream, Bitmap, info, Progress, native);
-        if (IsRLE(info)) decoder.DecodeRLE(rleLength);
-        else decoder.DecodeRows(IgnoreAlpha ? nullptr : &AlphaMask);
+        const bool complete =
+            IsRLE(info) ? decoder.DecodeRLE(rleLength) : decoder.DecodeRows(IgnoreAlpha ? nullptr : &AlphaMask);
+        // Not a failure: the image keeps what was there, but the caller can tell.
+        IOParams.BMPDataShort = complete ? 0 : 1;
     } catch (const std::bad_alloc&) {
         // Work buffers of an image this large cannot be had: as when the image cannot.
         Progress.Abort();

@@ -51,10 +51,11 @@ private:
 };
 
 // Shared walk over the codes; rle4 selects nibble pixels. x is the column of the next
-// pixel; pixels that fall outside the row are not written.
-void DecodeRLE(TRLETarget& t, const uint8_t* d, int64_t len, TIEProgressRecord& progress, bool rle4)
+// pixel; pixels that fall outside the row are not written. False when the data end
+// before the image does.
+bool DecodeRLE(TRLETarget& t, const uint8_t* d, int64_t len, TIEProgressRecord& progress, bool rle4)
 {
-    if (t.Width() <= 0 || t.Height() <= 0) return;
+    if (t.Width() <= 0 || t.Height() <= 0) return true;
     int32_t y = t.Height() - 1;
     int64_t x = 0;
     t.SelectRow(y);
@@ -75,23 +76,23 @@ void DecodeRLE(TRLETarget& t, const uint8_t* d, int64_t len, TIEProgressRecord& 
             continue;
         }
         if (v == 0) {  // end of line
-            if (--y < 0) return;
+            if (--y < 0) return true;
             t.SelectRow(y);
             x = 0;
             progress.Counter = t.Height() - y;
             progress.DoProgress();
-            if (progress.Aborting()) return;
+            if (progress.Aborting()) return true;
         } else if (v == 1) {  // end of bitmap
-            return;
+            return true;
         } else if (v == 2) {  // delta
-            if (p + 2 > len) return;
+            if (p + 2 > len) return false;
             const uint8_t dx = d[p], dy = d[p + 1];
             p += 2;
             // Moves on from the current column; put keeps every write inside the row.
             x = std::min<int64_t>(x, t.Width()) + dx;
             if (dy > 0) {
                 y -= dy;
-                if (y < 0) return;
+                if (y < 0) return true;
                 t.SelectRow(y);
             }
         } else {  // absolute run of v pixels
@@ -103,6 +104,8 @@ void DecodeRLE(TRLETarget& t, const uint8_t* d, int64_t len, TIEProgressRecord& 
             p += bytes + (bytes & 1);
         }
     }
+    // Writers may leave out the codes after the last pixel.
+    return y == 0 && x >= t.Width();
 }
 
 // The pieces of a literal stretch of pixels, at most 255 at a time.
@@ -171,32 +174,32 @@ int32_t EncodeRLERow(const uint8_t* row, int32_t count, uint8_t* out, bool rle4)
 
 }  // namespace
 
-void DecodeRLE8ToRGB(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
+bool DecodeRLE8ToRGB(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
                      TIEProgressRecord& Progress, const TBMPColorTable& Colors)
 {
     TRLETarget t(Bitmap, FirstRow, true, &Colors);
-    DecodeRLE(t, Data, DataLen, Progress, false);
+    return DecodeRLE(t, Data, DataLen, Progress, false);
 }
 
-void DecodeRLE8ToIndex(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
+bool DecodeRLE8ToIndex(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
                        TIEProgressRecord& Progress)
 {
     TRLETarget t(Bitmap, FirstRow, false, nullptr);
-    DecodeRLE(t, Data, DataLen, Progress, false);
+    return DecodeRLE(t, Data, DataLen, Progress, false);
 }
 
-void DecodeRLE4ToRGB(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
+bool DecodeRLE4ToRGB(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
                      TIEProgressRecord& Progress, const TBMPColorTable& Colors)
 {
     TRLETarget t(Bitmap, FirstRow, true, &Colors);
-    DecodeRLE(t, Data, DataLen, Progress, true);
+    return DecodeRLE(t, Data, DataLen, Progress, true);
 }
 
-void DecodeRLE4ToIndex(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
+bool DecodeRLE4ToIndex(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
                        TIEProgressRecord& Progress)
 {
     TRLETarget t(Bitmap, FirstRow, false, nullptr);
-    DecodeRLE(t, Data, DataLen, Progress, true);
+    return DecodeRLE(t, Data, DataLen, Progress, true);
 }
 
 int32_t EncodeRLE8Row(const uint8_t* Row, int32_t Count, uint8_t* Out) { return EncodeRLERow(Row, Count, Out, false); }

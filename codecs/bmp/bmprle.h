@@ -21,13 +21,15 @@ struct TBMPColorTable {
 // for bottom-up data and height - 1 for top-down data. Pixels the data never reach are
 // left as they were. Pixels past the right edge are dropped, so writes never leave the
 // image. Progress is reported at each end of line, and its abort flag ends the decoding.
-void DecodeRLE8ToRGB(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
+// False when the data ran out before the image ended (an end-of-bitmap code, an end of
+// line or delta past the last row, or the last row filled to its end).
+bool DecodeRLE8ToRGB(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
                      TIEProgressRecord& Progress, const TBMPColorTable& Colors);
-void DecodeRLE8ToIndex(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
+bool DecodeRLE8ToIndex(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
                        TIEProgressRecord& Progress);
-void DecodeRLE4ToRGB(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
+bool DecodeRLE4ToRGB(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
                      TIEProgressRecord& Progress, const TBMPColorTable& Colors);
-void DecodeRLE4ToIndex(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
+bool DecodeRLE4ToIndex(TIEBitmap* Bitmap, const uint8_t* Data, int64_t DataLen, int32_t FirstRow,
                        TIEProgressRecord& Progress);
 
 // Encode one row of Count indices (one per byte; 0..15 for RLE4) into Out, which holds

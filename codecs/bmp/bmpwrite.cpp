@@ -11,6 +11,7 @@
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
+#include "processing/iepixformathelpers.h"
 #include "processing/iequantizer.h"
 
 namespace {
@@ -33,43 +34,6 @@ std::unique_ptr<TIEBitmap> ConvertedCopy(TIEBitmap* source, TIEPixelFormat forma
     auto copy = std::make_unique<TIEBitmap>(source->GetWidth(), source->GetHeight(), format);
     copy->CopyConvertingPixelFormat(source);
     return copy;
-}
-
-int32_t GreyLevel(TIERGBPixel c) { return (c.r * 21 + c.g * 71 + c.b * 8) / 100; }
-
-bool SameColor(TIERGBPixel a, TIERGBPixel b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-
-// A 1-bit copy of a 24-bit image that holds exactly two colours, with those colours
-// (the darker first, set bits the lighter one); nullptr for any other image.
-std::unique_ptr<TIEBitmap> ReduceToTwoColors(TIEBitmap* image, TIERGBPixel& color0, TIERGBPixel& color1)
-{
-    if (image->GetPixelFormat() != ie24RGB) return nullptr;
-    const int32_t w = image->GetWidth(), h = image->GetHeight();
-    TIERGBPixel c[2];
-    int32_t found = 0;
-    for (int32_t y = 0; y < h; ++y) {
-        const auto* p = static_cast<const TIERGBPixel*>(image->GetScanline(y));
-        for (int32_t x = 0; x < w; ++x) {
-            if (found > 0 && SameColor(p[x], c[0])) continue;
-            if (found > 1 && SameColor(p[x], c[1])) continue;
-            if (found == 2) return nullptr;
-            c[found++] = p[x];
-        }
-    }
-    if (found != 2) return nullptr;
-    if (GreyLevel(c[1]) < GreyLevel(c[0])) std::swap(c[0], c[1]);
-    color0 = c[0];
-    color1 = c[1];
-    auto result = std::make_unique<TIEBitmap>(w, h, ie1g);
-    std::vector<uint8_t> bits(static_cast<size_t>(result->GetRowLength()));
-    for (int32_t y = 0; y < h; ++y) {
-        std::fill(bits.begin(), bits.end(), uint8_t(0));
-        const auto* p = static_cast<const TIERGBPixel*>(image->GetScanline(y));
-        for (int32_t x = 0; x < w; ++x)
-            if (SameColor(p[x], c[1])) bits[x >> 3] |= uint8_t(0x80 >> (x & 7));
-        std::memcpy(result->GetScanline(y), bits.data(), bits.size());
-    }
-    return result;
 }
 
 // What the rows are written from: the caller's image or a converted copy, the palette
@@ -104,7 +68,7 @@ TBMPSource PrepareSource(TIEBitmap* bitmap, int32_t bits)
         src.Palette = {{0, 0, 0}, {255, 255, 255}};
         if (format == ie1g) return src;
         TIERGBPixel c0{}, c1{};
-        if (auto two = ReduceToTwoColors(bitmap, c0, c1)) {
+        if (auto two = ReduceToTwoColorBitmap(bitmap, c0, c1)) {
             src.Palette = {c0, c1};
             use(std::move(two));
         } else {

@@ -63,6 +63,8 @@ boolean JPEGFillInputBuffer(j_decompress_ptr cinfo)
     }
     if (Got <= 0) {
         if (Src->StartOfFile && Src->AbortFlag) *Src->AbortFlag = true;
+        // Counted, so that a file cut between two scans is not taken for a whole one.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
         Src->Buffer[0] = 0xFF;
         Src->Buffer[1] = JPEG_EOI;
         Got = 2;

@@ -1,10 +1,9 @@
 #include "codecs/jpeg/jpegmetadata.h"
 
-#include <cmath>
-
 #include "core/iebitmap.h"
 #include "io/ieexifblock.h"
 #include "io/ieexiforientation.h"
+#include "io/ieresolution.h"
 #include "io/ioparams.h"
 
 namespace {
@@ -12,19 +11,23 @@ namespace {
 constexpr uint8_t kAPP1 = 0xE1;
 constexpr uint8_t kAPP13 = 0xED;
 
-// The EXIF resolution replaces a bare aspect ratio; a block without one keeps the header's.
-void TakeResolution(TIOParamsVals& P, int32_t JFIFDpiX, int32_t JFIFDpiY)
+// The frame's density stands unless it is a bare 1:1 aspect ratio (or there is no JFIF
+// header), which the EXIF resolution replaces in dots per inch (per centimetre times 2.54,
+// truncated). Parsing the block has set the DPI from the EXIF numbers as they stand, whatever
+// their unit: put back whichever resolution stands.
+void TakeResolution(TIOParamsVals& P, int32_t FrameDpiX, int32_t FrameDpiY)
 {
-    const double X = P.EXIFXResolution, Y = P.EXIFYResolution;
-    if (X <= 0 || Y <= 0) {
-        P.SetDpiX(JFIFDpiX);
-        P.SetDpiY(JFIFDpiY);
-        return;
+    const double F = P.EXIFResolutionUnit == 3 ? kIEInchesPerCentimetre : 1.0;
+    const auto X = IETruncatedResolutionToDpi(P.EXIFXResolution * F),
+               Y = IETruncatedResolutionToDpi(P.EXIFYResolution * F);
+    const bool BareRatio = FrameDpiX == 1 && FrameDpiY == 1;
+    if (BareRatio && P.EXIFXResolution > 0 && P.EXIFYResolution > 0 && X && Y) {
+        P.SetDpiX(*X);
+        P.SetDpiY(*Y);
+    } else {
+        P.SetDpiX(FrameDpiX);
+        P.SetDpiY(FrameDpiY);
     }
-    if (JFIFDpiX != 1 || JFIFDpiY != 1) return;
-    const double F = P.EXIFResolutionUnit == 3 ? 2.54 : 1.0;
-    P.SetDpiX(static_cast<int32_t>(std::trunc(X * F)));
-    P.SetDpiY(static_cast<int32_t>(std::trunc(Y * F)));
 }
 
 }  // namespace

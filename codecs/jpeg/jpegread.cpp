@@ -7,10 +7,13 @@
 #include "codecs/jpeg/jpegcodec.h"
 #include "codecs/jpeg/jpegmanagers.h"
 #include "codecs/jpeg/jpegmetadata.h"
+#include "codecs/jpeg/jpegminimumdata.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
 #include "io/iepixellimit.h"
+#include "io/ieplausiblesize.h"
 #include "io/ieprogress.h"
+#include "io/ieresolution.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 
@@ -57,9 +60,9 @@ void ReadDensity(const jpeg_decompress_struct& Info, TIOParamsVals& IOParams)
     if (Info.density_unit == 0 || Info.density_unit == 1) {
         IOParams.SetDpiX(Info.X_density);
         IOParams.SetDpiY(Info.Y_density);
-    } else if (Info.density_unit == 2) {
-        IOParams.SetDpiX(static_cast<int32_t>(Info.X_density * 2.54));
-        IOParams.SetDpiY(static_cast<int32_t>(Info.Y_density * 2.54));
+    } else if (Info.density_unit == 2) {  // dots per centimetre; 16-bit densities always convert
+        IOParams.SetDpiX(IETruncatedResolutionToDpi(Info.X_density * kIEInchesPerCentimetre).value_or(0));
+        IOParams.SetDpiY(IETruncatedResolutionToDpi(Info.Y_density * kIEInchesPerCentimetre).value_or(0));
     }
 }
 
@@ -154,6 +157,16 @@ bool WithinPixelLimit(TJPEGReadState& S)
     if (jpeg_has_multiple_scans(&Info)) return IEImageSizeAllowed(Info.image_width, Info.image_height);
     return JPEGGuarded(S.Err, [&] { jpeg_calc_output_dimensions(&Info); }) &&
            IEImageSizeAllowed(Info.output_width, Info.output_height);
+}
+
+// Also before any allocation: the data left (in the stream and in the source's buffer)
+// must be able to hold the whole image.
+bool DataPlausible(TJPEGReadState& S, TStream& Stream)
+{
+    const auto& Info = S.Info;
+    const int64_t Left = IEBytesLeft(Stream);
+    const int64_t Available = Left < 0 ? -1 : Left + static_cast<int64_t>(Info.src->bytes_in_buffer);
+    return IEDataPlausible(int64_t{Info.image_width} * Info.image_height, JPEGMinimumDataBytes(Info), Available);
 }
 
 void KeepMarkers(jpeg_decompress_struct& Info, TIOParamsVals& IOParams)
@@ -256,7 +269,7 @@ int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap
             Ok = false;
         }
     }
-    if (Ok && !WithinPixelLimit(*S)) {
+    if (Ok && (!WithinPixelLimit(*S) || !DataPlausible(*S, Stream))) {
         SetAbort(Abort);
         Ok = false;
     }

@@ -11,9 +11,12 @@
 
 #include "codecs/png/pngcodec.h"
 #include "codecs/png/pngguard.h"
+#include "codecs/png/pngminimumdata.h"
 #include "core/iebitmap.h"
 #include "io/iepixellimit.h"
+#include "io/ieplausiblesize.h"
 #include "io/ieprogress.h"
+#include "io/ieresolution.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 
@@ -76,6 +79,17 @@ png_voidp PNGBudgetMalloc(png_structp Png, png_alloc_size_t Size)
 
 void PNGBudgetFree(png_structp, png_voidp Ptr) { std::free(Ptr); }
 
+// Samples per pixel as stored (a palette index is one).
+int FileChannels(int ColorType)
+{
+    switch (ColorType) {
+        case PNG_COLOR_TYPE_RGB: return 3;
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+        case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+        default: return 1;
+    }
+}
+
 class TPNGReader {
 public:
     TPNGReader(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& IOParams, TIEProgressRecord& Progress)
@@ -100,6 +114,7 @@ private:
     bool Create();
     void ReadParameters();
     void SetTransformations();
+    bool DataPlausible();
     bool AllocateBitmap();
     bool ReadRows();
     bool ReadAlphaRow(int32_t Y);
@@ -166,6 +181,15 @@ void TPNGReader::SetTransformations()
     if ((Grey || ColorType == PNG_COLOR_TYPE_GRAY_ALPHA) && Depth > 1) png_set_gray_to_rgb(Png);
     if (Depth > 1) png_set_bgr(Png);
     if (Depth > 1) png_set_tRNS_to_alpha(Png);
+}
+
+// libpng has read up to the first image data chunk: what is left must hold the image.
+bool TPNGReader::DataPlausible()
+{
+    const int BitsPerPixel = Depth * FileChannels(ColorType);
+    return IEDataPlausible(int64_t{Width} * Height,
+                           PNGMinimumDataBytes(Width, Height, BitsPerPixel, Interlace != PNG_INTERLACE_NONE),
+                           IEBytesLeft(*IO.Stream));
 }
 
 bool TPNGReader::AllocateBitmap()
@@ -267,12 +291,9 @@ void TPNGReader::Run(bool Preview)
     IOParams.Width = IOParams.OriginalWidth = static_cast<int32_t>(Width);
     IOParams.Height = IOParams.OriginalHeight = static_cast<int32_t>(Height);
     IOParams.BitsPerSample = Depth;
-    IOParams.SamplesPerPixel = ColorType == PNG_COLOR_TYPE_RGB ? 3
-                               : ColorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
-                               : ColorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
-                                                                       : 1;
+    IOParams.SamplesPerPixel = FileChannels(ColorType);
     const auto Dpi = [](png_uint_32 PerMetre) {
-        return static_cast<int32_t>(std::lround(static_cast<double>(PerMetre) / 100.0 * 2.54));
+        return IEResolutionToDpi(PerMetre / 100.0 * kIEInchesPerCentimetre).value_or(0);
     };
     const int32_t DpiX = Dpi(png_get_x_pixels_per_meter(Png, Info));
     const int32_t DpiY = Dpi(png_get_y_pixels_per_meter(Png, Info));
@@ -287,7 +308,7 @@ void TPNGReader::Run(bool Preview)
     }
     IOParams.PNGInterlaced = Interlace != PNG_INTERLACE_NONE ? 1 : 0;
     if (Preview) return;
-    if (!IEImageSizeAllowed(Width, Height)) return void(Fail());
+    if (!IEImageSizeAllowed(Width, Height) || !DataPlausible()) return void(Fail());
     if (!AllocateBitmap() || !ReadRows()) return;
     if (!Progress.Aborting() && !PNGGuarded(Png, [&] { png_read_end(Png, nullptr); })) Fail();
 }

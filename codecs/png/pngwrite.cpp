@@ -11,7 +11,9 @@
 #include "codecs/png/pngguard.h"
 #include "core/iebitmap.h"
 #include "core/iemask.h"
+#include "core/iesaturate.h"
 #include "io/ieprogress.h"
+#include "io/ieresolution.h"
 #include "io/ioparams.h"
 #include "platform/gfx/gfxerrors.h"
 #include "platform/rtl/classes.h"
@@ -267,7 +269,11 @@ void TPNGWriter::Run()
     Background.red = IOParams.PNGBackground.r;
     Background.green = IOParams.PNGBackground.g;
     Background.blue = IOParams.PNGBackground.b;
-    const auto PerMetre = [](int32_t Dpi) { return static_cast<png_uint_32>(std::lround(std::max(Dpi, 0) * 100 / 2.54)); };
+    // PNG numbers stop at 2^31 - 1: a resolution beyond that many dots per metre keeps it.
+    const auto PerMetre = [](int32_t Dpi) {
+        return static_cast<png_uint_32>(
+            IESaturate<int32_t>(std::nearbyint(std::max(Dpi, 0) * 100.0 / kIEInchesPerCentimetre)));
+    };
     png_byte Opaque0 = 0;
     int Passes = 1;
     const int Filter = IOParams.PNGFilter == 0   ? PNG_FILTER_NONE

@@ -4,6 +4,7 @@
 
 #include "codecs/jpeg/jpegcodec.h"
 #include "io/iolzwhooks.h"
+#include "io/pdf/iepdfpaper.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -71,8 +72,9 @@ void PDFAddImagePage(TIEPDFDocumentState* S, TIEBitmap& Bitmap, TIOParamsVals& P
             throw Exception("PDF pages take 1-bit or 24-bit RGB images only");
     }
     CheckPage(Bitmap, Params);
+    const std::unique_ptr<TIEBitmap> Paper = PDFCompositeOverWhite(Bitmap);
     bool CoderFailed = false;
-    auto Image = EncodePage(Bitmap, Params, Progress, CoderFailed);
+    auto Image = EncodePage(Paper ? *Paper : Bitmap, Params, Progress, CoderFailed);
     if (CoderFailed) Progress.Abort();
     PDFAddImageXObjectPage(*S, std::move(Image), Bitmap.GetWidth(), Bitmap.GetHeight(), Params.PDFPageWidth,
                            Params.PDFPageHeight);

@@ -12,8 +12,9 @@
 
 // Adds Bitmap (ie1g or ie24RGB) as the next page, PDFPageWidth x PDFPageHeight points,
 // encoded by PDFCompression. Writes BitsPerSample and SamplesPerPixel into Params and, for
-// a 1-bit page, turns PDFCompression 4 (JPEG) into 3 (CCITT G3). A coder that cannot
-// write sets Progress's abort flag; the page keeps what it produced.
+// a 1-bit page, turns PDFCompression 4 (JPEG) into 3 (CCITT G3). A picture with
+// transparency is encoded as it looks over white paper; Bitmap itself is left as it is.
+// A coder that cannot write sets Progress's abort flag; the page keeps what it produced.
 // Raises Exception, adding nothing, when S is nil (no open document), the image is empty
 // or of another pixel format, the page size is not positive, or the compression has no
 // encoding for the image.

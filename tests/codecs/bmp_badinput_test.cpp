@@ -51,6 +51,19 @@ TEST(BMPBadInput, ShortDataKeepsTheRowsReadAndZeroFillsTheRest)
     ASSERT_FALSE(r.Aborted);
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(RGBAt(*r.Bitmap, x, y).g, y >= 2 ? 0x7F : 0) << x << "," << y;
+    // Not a failure, but the caller is told; only missing pixels count, not the padding
+    // of the last row.
+    EXPECT_EQ(r.Params->BMPDataShort, 1);
+    const struct {
+        int32_t width;
+        size_t bytes;
+        uint8_t dataShort;
+    } lengths[] = {{3, 4 * 12, 0}, {3, 3 * 12 + 9, 0}, {3, 3 * 12 + 8, 1}, {4, 4 * 12, 0}, {4, 4 * 12 - 1, 1}};
+    for (const auto& l : lengths) {
+        TReadResult again = ReadBytes(MakeBMP(l.width, 4, 24, 0, {}, std::vector<uint8_t>(l.bytes, 0x7F)));
+        EXPECT_FALSE(again.Aborted);
+        EXPECT_EQ(again.Params->BMPDataShort, l.dataShort) << l.width << " x 4 in " << l.bytes << " bytes";
+    }
     // Pixel data that begin past the end of the file: nothing to decode.
     auto past = f;
     SetLE32(past, 10, 0xFFFFFFF0);

@@ -80,27 +80,36 @@ TEST(BMPRLE, DecodingStaysInsideThePicture)
         bool rle4;
         std::vector<uint8_t> data;
         std::vector<std::vector<uint8_t>> rows;  // top row first, 4 x 2 image
+        bool dataShort;  // the data end before the picture does
     };
     const Case cases[] = {
         // Bottom row first in the data.
-        {"runs and end of line", false, {2, 1, 2, 2, 0, 0, 4, 3, 0, 1}, {{3, 3, 3, 3}, {1, 1, 2, 2}}},
-        {"run longer than the row", false, {6, 5, 0, 0, 1, 6, 0, 1}, {{6, 0, 0, 0}, {5, 5, 5, 5}}},
-        {"absolute run past the right edge", false, {0, 5, 1, 2, 3, 4, 9, 0, 0, 1}, {{0, 0, 0, 0}, {1, 2, 3, 4}}},
+        {"runs and end of line", false, {2, 1, 2, 2, 0, 0, 4, 3, 0, 1}, {{3, 3, 3, 3}, {1, 1, 2, 2}}, false},
+        {"run longer than the row", false, {6, 5, 0, 0, 1, 6, 0, 1}, {{6, 0, 0, 0}, {5, 5, 5, 5}}, false},
+        {"absolute run past the right edge", false, {0, 5, 1, 2, 3, 4, 9, 0, 0, 1}, {{0, 0, 0, 0}, {1, 2, 3, 4}},
+         false},
         {"delta past the right edge, then a run", false, {0, 2, 255, 0, 2, 7, 0, 0, 1, 8, 0, 1},
-         {{8, 0, 0, 0}, {0, 0, 0, 0}}},
-        {"delta after a few pixels", false, {1, 1, 0, 2, 2, 1, 1, 9, 0, 1}, {{0, 0, 0, 9}, {1, 0, 0, 0}}},
-        {"delta past the top ends the data", false, {1, 1, 0, 2, 0, 5, 1, 9}, {{0, 0, 0, 0}, {1, 0, 0, 0}}},
-        {"data ending in an absolute run", false, {0, 4, 1, 2}, {{0, 0, 0, 0}, {1, 2, 0, 0}}},
-        {"data ending in a delta", false, {1, 3, 0, 2, 1}, {{0, 0, 0, 0}, {3, 0, 0, 0}}},
-        {"end of line past the top", false, {0, 0, 0, 0, 0, 0, 2, 4}, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
-        {"RLE4 run past the right edge", true, {7, 0x12, 0, 0, 2, 0x34, 0, 1}, {{3, 4, 0, 0}, {1, 2, 1, 2}}},
-        {"RLE4 absolute run past the edge", true, {0, 6, 0x12, 0x34, 0x56, 0, 0, 1}, {{0, 0, 0, 0}, {1, 2, 3, 4}}},
-        {"RLE4 delta past the edge", true, {0, 2, 200, 0, 2, 0x55, 0, 0, 1, 0x60, 0, 1}, {{6, 0, 0, 0}, {0, 0, 0, 0}}},
+         {{8, 0, 0, 0}, {0, 0, 0, 0}}, false},
+        {"delta after a few pixels", false, {1, 1, 0, 2, 2, 1, 1, 9, 0, 1}, {{0, 0, 0, 9}, {1, 0, 0, 0}}, false},
+        {"delta past the top ends the data", false, {1, 1, 0, 2, 0, 5, 1, 9}, {{0, 0, 0, 0}, {1, 0, 0, 0}}, false},
+        {"data ending in an absolute run", false, {0, 4, 1, 2}, {{0, 0, 0, 0}, {1, 2, 0, 0}}, true},
+        {"data ending in a delta", false, {1, 3, 0, 2, 1}, {{0, 0, 0, 0}, {3, 0, 0, 0}}, true},
+        {"end of line past the top", false, {0, 0, 0, 0, 0, 0, 2, 4}, {{0, 0, 0, 0}, {0, 0, 0, 0}}, false},
+        {"last row filled, closing codes left out", false, {4, 1, 0, 0, 4, 2}, {{2, 2, 2, 2}, {1, 1, 1, 1}}, false},
+        {"data ending inside the last row", false, {4, 1, 0, 0, 3, 2}, {{2, 2, 2, 0}, {1, 1, 1, 1}}, true},
+        {"data ending after the first row", false, {4, 1, 0, 0}, {{0, 0, 0, 0}, {1, 1, 1, 1}}, true},
+        {"RLE4 run past the right edge", true, {7, 0x12, 0, 0, 2, 0x34, 0, 1}, {{3, 4, 0, 0}, {1, 2, 1, 2}}, false},
+        {"RLE4 absolute run past the edge", true, {0, 6, 0x12, 0x34, 0x56, 0, 0, 1}, {{0, 0, 0, 0}, {1, 2, 3, 4}},
+         false},
+        {"RLE4 delta past the edge", true, {0, 2, 200, 0, 2, 0x55, 0, 0, 1, 0x60, 0, 1}, {{6, 0, 0, 0}, {0, 0, 0, 0}},
+         false},
+        {"RLE4 data ending in the first row", true, {2, 0x12}, {{0, 0, 0, 0}, {1, 2, 0, 0}}, true},
     };
     for (const Case& c : cases) {
         const TReadResult r = ReadBytes(RLEFile(4, 2, c.rle4, c.data), true);
         ASSERT_FALSE(r.Aborted) << c.what;
         EXPECT_EQ(Indices(r), c.rows) << c.what;
+        EXPECT_EQ(r.Params->BMPDataShort, c.dataShort ? 1 : 0) << c.what;
     }
     // Top-down data: the first data row is the top row.
     const TReadResult r = ReadBytes(RLEFile(4, 2, false, {4, 1, 0, 0, 4, 2, 0, 1}, true), true);

@@ -40,6 +40,26 @@ std::unique_ptr<TIEBitmap> MakePalette(int32_t w, int32_t h, int32_t colours)
     return b;
 }
 
+// Two colours in stripes: a first (top-left), b second.
+std::unique_ptr<TIEBitmap> MakeTwoColours(int32_t w, int32_t h, TIERGBPixel a, TIERGBPixel b)
+{
+    auto image = std::make_unique<TIEBitmap>(w, h, ie24RGB);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) image->SetPixel24(x, y, (x + y) % 3 == 0 ? a : b);
+    return image;
+}
+
+// A grey image of the levels 100 and 200 only.
+std::unique_ptr<TIEBitmap> MakeTwoGreys(int32_t w, int32_t h)
+{
+    auto image = std::make_unique<TIEBitmap>(w, h, ie8g);
+    for (int32_t y = 0; y < h; ++y) {
+        auto* p = static_cast<uint8_t*>(image->GetScanline(y));
+        for (int32_t x = 0; x < w; ++x) p[x] = (x * 2 + y) % 5 < 2 ? 200 : 100;
+    }
+    return image;
+}
+
 std::unique_ptr<TIEBitmap> MakeBilevel(int32_t w, int32_t h)
 {
     auto b = std::make_unique<TIEBitmap>(w, h, ie1g);
@@ -59,6 +79,7 @@ TIERGBPixel PixelOf(TIEBitmap& b, int32_t x, int32_t y)
     switch (b.GetPixelFormat()) {
     case ie1g: return (row[x / 8] >> (7 - x % 8)) & 1 ? TIERGBPixel{255, 255, 255} : TIERGBPixel{0, 0, 0};
     case ie8p: return b.GetPaletteColor(row[x]);
+    case ie8g: return {row[x], row[x], row[x]};
     default: return reinterpret_cast<const TIERGBPixel*>(row)[x];
     }
 }
@@ -72,6 +93,15 @@ struct TWriteCase {
     uint32_t bits, fileCompression;  // expected in the file
 };
 
+// The palettes written for the two-colour 1-bit cases: the darker colour first, by the
+// library's grey levels (rounded).
+std::vector<TIERGBPixel> PaletteOf(const std::string& what)
+{
+    if (what == "1-bit of a two-grey image") return {{100, 100, 100}, {200, 200, 200}};
+    if (what == "1-bit of two colours of nearly one grey") return {{7, 0, 4}, {20, 0, 0}};
+    return {};
+}
+
 std::vector<TWriteCase> Cases()
 {
     return {
@@ -84,6 +114,11 @@ std::vector<TWriteCase> Cases()
         {"4-bit from 24-bit", [] { return MakeRGB(9, 4, 12, false); }, 4, 1, 1, 0, false, 4, 0},
         {"1-bit", [] { return MakeBilevel(19, 6); }, 1, 1, 1, 0, false, 1, 0},
         {"1-bit of a two-colour image", [] { return MakeRGB(10, 3, 2, false); }, 1, 1, 1, 0, false, 1, 0},
+        // Grey levels 1.6 and 1.4 (weights 21, 71, 8): the same when truncated, but the
+        // first colour found is the lighter one when rounded.
+        {"1-bit of two colours of nearly one grey",
+         [] { return MakeTwoColours(7, 3, {20, 0, 0}, {7, 0, 4}); }, 1, 1, 1, 0, false, 1, 0},
+        {"1-bit of a two-grey image", [] { return MakeTwoGreys(11, 4); }, 1, 1, 1, 0, false, 1, 0},
         {"core header 24-bit", [] { return MakeRGB(7, 3, 20, false); }, 8, 3, 2, 0, false, 24, 0},
         {"core header 8-bit, RLE asked", [] { return MakePalette(7, 3, 40); }, 8, 1, 2, 1, false, 8, 0},
         {"64-byte header", [] { return MakeRGB(5, 2, 5, false); }, 8, 3, 3, 0, false, 24, 0},
@@ -122,17 +157,27 @@ TEST(BMPWrite, FilesReadBackInImageMagickAndHere)
         if (c.bits <= 8) {
             EXPECT_EQ(params.ColorMapCount, 1 << c.bits) << c.what;
         }
+        const std::vector<TIERGBPixel> palette = PaletteOf(c.what);
+        for (size_t k = 0; k < palette.size(); ++k) {
+            const TIERGBPixel expected = palette[k];
+            const TIERGBPixel file{bytes.at(54 + 4 * k), bytes.at(54 + 4 * k + 1), bytes.at(54 + 4 * k + 2)};
+            EXPECT_TRUE(file.r == expected.r && file.g == expected.g && file.b == expected.b)
+                << c.what << ": palette entry " << k;
+        }
         // Read back here.
         const TReadResult r = ReadBytes(bytes);
         ASSERT_FALSE(r.Aborted) << c.what;
         // A 1-bit file is read as black and white whatever its two colours: the lighter
-        // colour (Colour(1) here) is white.
+        // colour (the second of the palette) is white.
         const bool twoColours = c.bits == 1 && sources.back()->GetPixelFormat() != ie1g;
+        const TIERGBPixel lighter = twoColours ? params.ColorMap.at(1) : TIERGBPixel{};
         for (int32_t y = 0; y < sources.back()->GetHeight(); ++y)
             for (int32_t x = 0; x < sources.back()->GetWidth(); ++x) {
                 TIERGBPixel a = PixelOf(*sources.back(), x, y);
                 const TIERGBPixel b = PixelOf(*r.Bitmap, x, y);
-                if (twoColours) a = a.r == Colour(1).r ? TIERGBPixel{255, 255, 255} : TIERGBPixel{0, 0, 0};
+                if (twoColours)
+                    a = a.r == lighter.r && a.g == lighter.g && a.b == lighter.b ? TIERGBPixel{255, 255, 255}
+                                                                                 : TIERGBPixel{0, 0, 0};
                 ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << c.what << " at " << x << "," << y;
             }
         const std::string name = dir.file("w" + std::to_string(i) + ".bmp");

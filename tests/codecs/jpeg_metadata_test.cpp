@@ -195,7 +195,8 @@ TEST(JPEGIPTC, OwnRecordsReadByOtherTools)
 }
 
 // The EXIF resolution replaces a bare 1 x 1 aspect ratio (per centimetre times 2.54,
-// truncated); a real JFIF density stays when the block has no resolution.
+// truncated); a real JFIF density stays, and so does the frame's density when the block's
+// resolution is no number a record can hold.
 TEST(JPEGEXIF, ResolutionFromTheBlock)
 {
     // "Exif\0\0", little-endian TIFF header, IFD0 with 282, 283 (rationals) and 296.
@@ -223,8 +224,14 @@ TEST(JPEGEXIF, ResolutionFromTheBlock)
     } Cases[] = {
         {"bare ratio, 300 per inch", false, Block(300, 1, 2, true), 300},
         {"bare ratio, 118.11 per centimetre", false, Block(11811, 100, 3, true), 299},
+        {"bare ratio, 28 per centimetre", false, Block(28, 1, 3, true), 71},
         {"bare ratio, no resolution in the block", false, Block(0, 0, 2, false), 1},
         {"72 dpi header, no resolution in the block", true, Block(0, 0, 2, false), 72},
+        {"72 dpi header, 28 per centimetre", true, Block(28, 1, 3, true), 72},
+        {"72 dpi header, 4294967295 per inch", true, Block(4294967295u, 1, 2, true), 72},
+        {"bare ratio, 4294967295 per inch", false, Block(4294967295u, 1, 2, true), 1},
+        {"bare ratio, 1000000000 per centimetre", false, Block(1000000000, 1, 3, true), 1},
+        {"bare ratio, zero denominator", false, Block(300, 0, 2, true), 1},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -243,6 +250,30 @@ TEST(JPEGEXIF, ResolutionFromTheBlock)
         EXPECT_EQ(L->Params.HasEXIFData, 1);
         EXPECT_EQ(L->Params.DpiX, C.Dpi);
         EXPECT_EQ(L->Params.DpiY, C.Dpi);
+    }
+}
+
+// A resolution in centimetres, in the JFIF header, in the EXIF block or in both, as
+// ImageMagick and exiftool write it: identify reads 28 per centimetre, we 71 dots per inch.
+TEST(JPEGEXIF, CentimetresReadAsImageMagickReadsThem)
+{
+    if (testsupport::ToolPath("exiftool").empty() || testsupport::ToolPath("convert").empty())
+        GTEST_SKIP() << "exiftool or ImageMagick is not installed";
+    testsupport::TempDir Dir;
+    const std::string JFIF = Dir.file("jfif.jpg"), EXIF = Dir.file("exif.jpg"), Both = Dir.file("both.jpg");
+    Convert("-size 16x16 xc:gray -units PixelsPerCentimeter -density 28 " + ShellQuote(JFIF));
+    const std::string InCentimetres = " -EXIF:XResolution=28 -EXIF:YResolution=28 -EXIF:ResolutionUnit=cm ";
+    for (const auto& Copy : {EXIF, Both}) testsupport::WriteFileBytes(Copy, testsupport::ReadFileBytes(JFIF));
+    ExifTool("-JFIF:all=" + InCentimetres + ShellQuote(EXIF));
+    ExifTool(InCentimetres + ShellQuote(Both));
+    for (const auto& File : {JFIF, EXIF, Both}) {
+        SCOPED_TRACE(File);
+        EXPECT_EQ(Identify("%x %y %U", File), "28 28 PixelsPerCentimeter");
+        auto L = Read(testsupport::ReadFileBytes(File));
+        ASSERT_FALSE(L->Pr.Aborted);
+        EXPECT_EQ(L->Params.HasEXIFData, File == JFIF ? 0 : 1);
+        EXPECT_EQ(L->Params.DpiX, 71);
+        EXPECT_EQ(L->Params.DpiY, 71);
     }
 }
 

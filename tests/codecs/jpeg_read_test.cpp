@@ -2,6 +2,8 @@
 // the parameters of the file (size, resolution, progression, colour space, markers).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "codecs/jpeg/jpegcodec.h"
@@ -118,24 +120,35 @@ TEST(JPEGRead, NativePixelFormatKeepsGreyAndCMYK)
     }
 }
 
+// The JFIF density in dots per inch: per centimetre times 2.54, truncated, checked against
+// what identify reads from the same file (28 per centimetre is 71.12 per inch).
 TEST(JPEGRead, DensityUnits)
 {
     REQUIRE_TOOL("convert");
     testsupport::TempDir Dir;
     struct Case {
         const char* Options;
-        int32_t Dpi;
+        int32_t DpiX, DpiY;
     } Cases[] = {
-        {"-units PixelsPerInch -density 72", 72},
-        {"-units PixelsPerCentimeter -density 118", 299},  // 118 x 2.54 = 299.72, truncated
-        {"-units PixelsPerInch -density 300x150", 300},
+        {"-units PixelsPerInch -density 72", 72, 72},
+        {"-units PixelsPerCentimeter -density 118", 299, 299},  // 299.72
+        {"-units PixelsPerCentimeter -density 28", 71, 71},
+        {"-units PixelsPerCentimeter -density 40x20", 101, 50},  // 101.6 and 50.8
+        {"-units PixelsPerInch -density 300x150", 300, 150},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Options);
-        Convert(std::string("-size 8x8 xc:red ") + C.Options + " " + ShellQuote(Dir.file("d.jpg")));
-        auto R = ReadFile(Dir.file("d.jpg"));
-        EXPECT_EQ(R->Params.DpiX, C.Dpi);
-        EXPECT_EQ(R->Params.DpiY, C.Dpi == 300 ? 150 : C.Dpi);
+        const std::string File = Dir.file("d.jpg");
+        Convert(std::string("-size 8x8 xc:red ") + C.Options + " " + ShellQuote(File));
+        double X = 0, Y = 0;
+        char Unit[32] = {};
+        ASSERT_EQ(std::sscanf(Identify("%x %y %U", File).c_str(), "%lf %lf %31s", &X, &Y, Unit), 3);
+        const double F = std::strcmp(Unit, "PixelsPerCentimeter") == 0 ? 2.54 : 1.0;
+        EXPECT_EQ(static_cast<int32_t>(X * F), C.DpiX) << Unit;
+        EXPECT_EQ(static_cast<int32_t>(Y * F), C.DpiY) << Unit;
+        auto R = ReadFile(File);
+        EXPECT_EQ(R->Params.DpiX, C.DpiX);
+        EXPECT_EQ(R->Params.DpiY, C.DpiY);
     }
 }
 

@@ -223,4 +223,34 @@ TEST(PNGWrite, EmptyImageRaises)
     EXPECT_THROW(WritePNGStream(Out, Empty, P, Pr.Record, nullptr), EInvalidGraphic);
 }
 
+// pHYs holds at most 2^31 - 1 per metre: a larger resolution keeps that, and a record's
+// resolution never overflows on its way there.
+TEST(PNGWrite, ResolutionsBeyondWhatPNGHolds)
+{
+    struct Case {
+        int32_t Dpi;
+        uint32_t PerMetre;
+    } Cases[] = {{300, 11811}, {54000000, 2125984252u}, {INT32_MAX, 2147483647u}, {-5, 0}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Dpi);
+        auto B = FewColours(4, 4);
+        TIOParamsVals P;
+        P.SetDpiX(C.Dpi);
+        P.SetDpiY(C.Dpi);
+        const auto Bytes = Encode(*B, P);
+        size_t Length = 0;
+        ASSERT_TRUE(HasChunk(Bytes, "pHYs", &Length));
+        ASSERT_EQ(Length, 9u);
+        size_t At = 8;
+        while (std::memcmp(&Bytes[At + 4], "pHYs", 4) != 0)
+            At += 12 + (size_t(Bytes[At]) << 24 | size_t(Bytes[At + 1]) << 16 | Bytes[At + 2] << 8 | Bytes[At + 3]);
+        const auto U32 = [&](size_t I) {
+            return uint32_t(Bytes[I]) << 24 | uint32_t(Bytes[I + 1]) << 16 | Bytes[I + 2] << 8 | Bytes[I + 3];
+        };
+        EXPECT_EQ(U32(At + 8), C.PerMetre);
+        EXPECT_EQ(U32(At + 12), C.PerMetre);
+        EXPECT_EQ(Bytes[At + 16], 1) << "unit: metre";
+    }
+}
+
 }  // namespace

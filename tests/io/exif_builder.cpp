@@ -1,6 +1,7 @@
 #include "tests/io/exif_builder.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "tests/support/byteorder.h"
 
@@ -57,6 +58,25 @@ Field TIFFBuilder::SRational(uint16_t tag, const std::vector<std::pair<int32_t, 
     for (auto [n, d] : values) {
         Put(f.Value, uint32_t(n), 4);
         Put(f.Value, uint32_t(d), 4);
+    }
+    return f;
+}
+
+Field TIFFBuilder::Float(uint16_t tag, const std::vector<float>& values) const
+{
+    Field f{tag, 11, uint32_t(values.size()), {}};
+    for (float v : values) Put(f.Value, std::bit_cast<uint32_t>(v), 4);
+    return f;
+}
+
+Field TIFFBuilder::Double(uint16_t tag, const std::vector<double>& values) const
+{
+    Field f{tag, 12, uint32_t(values.size()), {}};
+    for (double v : values) {
+        const auto bits = std::bit_cast<uint64_t>(v);
+        const auto high = uint32_t(bits >> 32), low = uint32_t(bits);
+        Put(f.Value, Little ? low : high, 4);
+        Put(f.Value, Little ? high : low, 4);
     }
     return f;
 }

@@ -24,6 +24,8 @@ public:
     Field Long(uint16_t tag, const std::vector<uint32_t>& values) const;
     Field Rational(uint16_t tag, const std::vector<std::pair<uint32_t, uint32_t>>& values) const;
     Field SRational(uint16_t tag, const std::vector<std::pair<int32_t, int32_t>>& values) const;
+    Field Float(uint16_t tag, const std::vector<float>& values) const;    // type 11
+    Field Double(uint16_t tag, const std::vector<double>& values) const;  // type 12
 
     std::vector<Field> Main, EXIF, GPS;
     std::vector<uint8_t> Thumbnail;  // JPEG data of the second IFD; none when empty

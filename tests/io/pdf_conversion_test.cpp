@@ -203,3 +203,177 @@ TEST(PDFConversion, FailedLoadsMakeNoStalePage)
         EXPECT_EQ(RunTool("grep -c '/Width 0' " + ShellQuote(pdf)).output.substr(0, 1), "0");
     }
 }
+
+TEST(PDFConversion, AGreyJPEGColoursOnlyItsOwnPage)
+{
+    REQUIRE_TOOL("convert");
+    REQUIRE_TOOL("pdftoppm");
+    testsupport::TempDir dir;
+    const std::string work = dir.path().string();
+    formatstest::WritePPM(dir.file("grey.ppm"), kW, kH, Smooth(1));
+    const auto grey = RunTool(ToolPath("convert") + " " + ShellQuote(dir.file("grey.ppm")) + " -colorspace Gray " +
+                              ShellQuote(dir.file("grey.jpg")));
+    ASSERT_EQ(grey.exitCode, 0) << grey.output;
+    const ColorFn png = Smooth(2), bmp = Smooth(3);
+    ASSERT_TRUE(formatstest::ConvertPicture(work, dir.file("colour.png"), kW, kH, png));
+    ASSERT_TRUE(formatstest::ConvertPicture(work, "BMP3:" + dir.file("colour.bmp"), kW, kH, bmp));
+    const std::vector<std::string> names = {dir.file("grey.jpg"), dir.file("colour.png"), dir.file("colour.bmp")};
+    // What each load leaves in the record: only a JPEG sets the colour space.
+    const uint8_t spaces[] = {1, 2, 2};
+
+    enum TRoad { ByExtension, ByContent, ConversionLoop };
+    for (TRoad road : {ByExtension, ByContent, ConversionLoop}) {
+        SCOPED_TRACE("road " + std::to_string(road));
+        const std::string pdf = dir.file("out.pdf");
+        TPixaIO io;
+        io.Params().PDFPageWidth = kW;
+        io.Params().PDFPageHeight = kH;
+        io.OpenPDFOutput(pdf);
+        if (road == ConversionLoop) {
+            const TIEPDFPagesResult result = AddPicturesAsPDFPages(io, names, 4);
+            EXPECT_EQ(result.Pages, 3);
+            EXPECT_TRUE(result.Failed.empty());
+        } else {
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (road == ByExtension)
+                    io.LoadFromFileByExtension(names[i]);
+                else
+                    io.LoadFromFileByContent(names[i]);
+                ASSERT_FALSE(io.Aborting) << names[i];
+                EXPECT_EQ(io.Params().JPEGColorSpace, spaces[i]) << names[i];
+                io.Params().PDFCompression = 4;
+                io.AddPDFPage();
+            }
+        }
+        io.ClosePDFOutput();
+        const auto pages = pdftest::RenderPages(pdf, 72 * 4, work);
+        ASSERT_EQ(pages.size(), 3u);
+        const pdftest::Raster first = Downsample(pages[0], 4);
+        for (int32_t x = 0; x < kW; ++x) {
+            const pdftest::RGB p = first.At(x, kH / 2);
+            EXPECT_LE(std::max({p.R, p.G, p.B}) - std::min({p.R, p.G, p.B}), 2) << "page 1 is grey, column " << x;
+        }
+        EXPECT_LE(MaxDifference(Downsample(pages[1], 4), kW, kH, png), 28) << "page 2 in colour";
+        EXPECT_LE(MaxDifference(Downsample(pages[2], 4), kW, kH, bmp), 28) << "page 3 in colour";
+    }
+    // Parameters-only reads describe their file the same way.
+    TPixaIO io;
+    io.ReadParamsFromFile(names[0]);
+    EXPECT_EQ(io.Params().JPEGColorSpace, 1);
+    io.ReadParamsFromFile(names[1]);
+    EXPECT_EQ(io.Params().JPEGColorSpace, 2);
+}
+
+namespace {
+
+// The file without the second half of the bytes from dataStart to dataEnd.
+std::vector<uint8_t> CutInHalf(std::vector<uint8_t> bytes, size_t dataStart, size_t dataEnd)
+{
+    bytes.resize(dataStart + (dataEnd - dataStart) / 2);
+    return bytes;
+}
+
+size_t Find(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& what)
+{
+    const auto at = std::search(bytes.begin(), bytes.end(), what.begin(), what.end());
+    EXPECT_NE(at, bytes.end());
+    return static_cast<size_t>(at - bytes.begin());
+}
+
+uint32_t LittleEndian32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 | static_cast<uint32_t>(bytes.at(at + 3)) << 24;
+}
+
+}  // namespace
+
+TEST(PDFConversion, PicturesCutInHalfMakeTheirPageAndAreListed)
+{
+    REQUIRE_TOOL("convert");
+    REQUIRE_TOOL("pdftoppm");
+    testsupport::TempDir dir;
+    const std::string work = dir.path().string();
+    const ColorFn cutColour = Smooth(1), wholeColour = Smooth(2);
+    auto make = [&](const std::string& target, const ColorFn& c) {
+        EXPECT_TRUE(formatstest::ConvertPicture(work, target, kW, kH, c)) << target;
+    };
+    // An 8-bit run-length BMP of the library's own writer.
+    auto rleBMP = [&](const std::string& path, const ColorFn& c) {
+        TPixaIO io;
+        auto image = pdftest::MakeRGB(kW, kH, c);
+        io.Bitmap()->Assign(image.get());
+        io.Params().BitsPerSample = 8;
+        io.Params().SamplesPerPixel = 1;
+        io.Params().BMPCompression = 1;
+        io.SaveToFileByExtension(path);
+        EXPECT_FALSE(io.Aborting) << path;
+    };
+    for (const char* ext : {"jpg", "png", "bmp"}) {
+        make(dir.file(std::string("whole.") + ext), wholeColour);
+        make(dir.file(std::string("cut.") + ext), cutColour);
+    }
+    formatstest::WritePPM(dir.file("cut.ppm"), kW, kH, cutColour);
+    const auto progressive = RunTool(ToolPath("convert") + " " + ShellQuote(dir.file("cut.ppm")) +
+                                     " -interlace JPEG " + ShellQuote(dir.file("cut.progressive.jpg")));
+    ASSERT_EQ(progressive.exitCode, 0) << progressive.output;
+    rleBMP(dir.file("cut.rle.bmp"), cutColour);
+    rleBMP(dir.file("whole.rle.bmp"), wholeColour);
+
+    const uint8_t sos[] = {0xFF, 0xDA}, idat[] = {'I', 'D', 'A', 'T'};
+    struct Case {
+        std::string cut, whole;
+        std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> cutter;
+        int32_t readRow;      // a row the cut file still holds, -1: not compared
+        int32_t readColumns;  // of that row, from the left
+    };
+    auto jpegCutter = [&](const std::vector<uint8_t>& f) {
+        return CutInHalf(f, Find(f, {sos, sos + 2}), f.size() - 2);
+    };
+    auto bmpCutter = [](const std::vector<uint8_t>& f) { return CutInHalf(f, LittleEndian32(f, 10), f.size()); };
+    const Case cases[] = {
+        {"cut.jpg", "whole.jpg", jpegCutter, 0, 8},  // the first block at least
+        // Cut before its last scan: every scan read is whole, the picture only coarser.
+        {"cut.progressive.jpg", "whole.jpg",
+         [](const std::vector<uint8_t>& f) {
+             const std::vector<uint8_t> marker = {0xFF, 0xDA};
+             const auto last = std::find_end(f.begin(), f.end(), marker.begin(), marker.end());
+             return std::vector<uint8_t>(f.begin(), last);
+         },
+         -1, 0},
+        {"cut.png", "whole.png",
+         [&](const std::vector<uint8_t>& f) {
+             const size_t at = Find(f, {idat, idat + 4});
+             const size_t length = f.at(at - 4) << 24 | f.at(at - 3) << 16 | f.at(at - 2) << 8 | f.at(at - 1);
+             return CutInHalf(f, at + 4, at + 4 + length);
+         },
+         -1, 0},  // libpng asks for a small picture's data in one read: no row is left
+        {"cut.bmp", "whole.bmp", bmpCutter, kH - 1, kW},  // rows stored bottom row first
+        {"cut.rle.bmp", "whole.rle.bmp", bmpCutter, kH - 1, kW},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cut);
+        testsupport::WriteFileBytes(dir.file(c.cut), c.cutter(testsupport::ReadFileBytes(dir.file(c.cut))));
+        const std::string pdf = dir.file("out.pdf");
+        TPixaIO io;
+        io.Params().PDFPageWidth = kW;
+        io.Params().PDFPageHeight = kH;
+        io.OpenPDFOutput(pdf);
+        // The whole picture after the cut one: what told of the cut is not carried over.
+        const TIEPDFPagesResult result = AddPicturesAsPDFPages(io, {dir.file(c.cut), dir.file(c.whole)}, 1);
+        io.ClosePDFOutput();
+        EXPECT_EQ(result.Pages, 2);
+        EXPECT_EQ(result.Failed, std::vector<std::string>{dir.file(c.cut)});
+        const auto pages = pdftest::RenderPages(pdf, 72 * 4, work);
+        ASSERT_EQ(pages.size(), 2u);
+        const pdftest::Raster cutPage = Downsample(pages[0], 4);
+        if (c.readRow >= 0)
+            for (int32_t x = 0; x < c.readColumns; ++x) {
+                const pdftest::RGB expected = cutColour(x, c.readRow), got = cutPage.At(x, c.readRow);
+                EXPECT_LE(std::max({std::abs(got.R - expected.R), std::abs(got.G - expected.G),
+                                    std::abs(got.B - expected.B)}),
+                          28)
+                    << "the part read is on the page: " << x << "," << c.readRow << " is " << got;
+            }
+        EXPECT_LE(MaxDifference(Downsample(pages[1], 4), kW, kH, wholeColour), 28);
+    }
+}

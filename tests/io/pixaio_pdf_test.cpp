@@ -3,7 +3,10 @@
 // the asynchronous one-page saves.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -142,6 +145,57 @@ TEST(PixaIOPDF, AFailedPageLeavesTheTargetUntouched)
     EXPECT_THROW(io.AddPDFPage(), Exception);
     io.ClosePDFOutput();
     EXPECT_FALSE(std::filesystem::exists(fresh));
+}
+
+TEST(PixaIOPDF, AKilledProcessLeavesTheOldFileWhole)
+{
+    testsupport::TempDir dir;
+    const std::string name = dir.file("report.pdf");
+    {
+        TPixaIO io;
+        Fill(*io.Bitmap(), 8, 2, ie1g, 0xFF);
+        io.SavePDFToFile(name);
+        ASSERT_FALSE(io.Aborting);
+    }
+    const std::vector<uint8_t> old = testsupport::ReadFileBytes(name);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child writes a new document over the old one and is killed in the middle:
+        // it never returns into the test framework.
+        close(ready[0]);
+        try {
+            TPixaIO io;
+            io.Params().PDFCompression = 1;
+            io.OpenPDFOutput(name);
+            Fill(*io.Bitmap(), 16, 4, ie24RGB, 0x40);
+            io.AddPDFPage();
+            const char pageAdded = 1;
+            if (write(ready[1], &pageAdded, 1) != 1) _exit(2);
+            io.AddPDFPage();
+            for (;;) pause();
+        } catch (...) {
+            _exit(1);
+        }
+    }
+    close(ready[1]);
+    char pageAdded = 0;
+    const ssize_t got = read(ready[0], &pageAdded, 1);  // 0: the child ended without a page
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(got, 1) << "the child could not add its first page";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(testsupport::ReadFileBytes(name), old);
+    // Nothing partial shows beside it either (a file system without unnamed temporary
+    // files may keep a hidden draft).
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string file = entry.path().filename().string();
+        EXPECT_TRUE(file == "report.pdf" || file.starts_with(".")) << file;
+    }
 }
 
 TEST(PixaIOPDF, AFailedCloseClearsTheDocumentAndRaises)
