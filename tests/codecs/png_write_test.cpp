@@ -243,12 +243,9 @@ TEST(PNGWrite, ResolutionsBeyondWhatPNGHolds)
         ASSERT_EQ(Length, 9u);
         size_t At = 8;
         while (std::memcmp(&Bytes[At + 4], "pHYs", 4) != 0)
-            At += 12 + (size_t(Bytes[At]) << 24 | size_t(Bytes[At + 1]) << 16 | Bytes[At + 2] << 8 | Bytes[At + 3]);
-        const auto U32 = [&](size_t I) {
-            return uint32_t(Bytes[I]) << 24 | uint32_t(Bytes[I + 1]) << 16 | Bytes[I + 2] << 8 | Bytes[I + 3];
-        };
-        EXPECT_EQ(U32(At + 8), C.PerMetre);
-        EXPECT_EQ(U32(At + 12), C.PerMetre);
+            At += 12 + size_t(testsupport::BE32At(Bytes, At));
+        EXPECT_EQ(testsupport::BE32At(Bytes, At + 8), C.PerMetre);
+        EXPECT_EQ(testsupport::BE32At(Bytes, At + 12), C.PerMetre);
         EXPECT_EQ(Bytes[At + 16], 1) << "unit: metre";
     }
 }

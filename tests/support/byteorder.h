@@ -52,6 +52,10 @@ inline void SetLE32(std::vector<uint8_t>& Out, size_t At, uint32_t Value)
 {
     SetOrdered(Out, At, Value, std::endian::little);
 }
+inline void SetBE16(std::vector<uint8_t>& Out, size_t At, uint16_t Value)
+{
+    SetOrdered(Out, At, Value, std::endian::big);
+}
 inline void SetBE32(std::vector<uint8_t>& Out, size_t At, uint32_t Value)
 {
     SetOrdered(Out, At, Value, std::endian::big);
