@@ -8,7 +8,7 @@
 
 #include "codecs/jpeg/jpegcodec.h"
 #include "core/iebitmap.h"
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"

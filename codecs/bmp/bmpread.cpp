@@ -9,7 +9,7 @@
 #include "codecs/bmp/bmprle.h"
 #include "core/iebitmap.h"
 #include "core/iemask.h"
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"

@@ -1,9 +1,9 @@
 // The window-system backend below the UI layer. Everything above it (controls, focus,
 // paint, timers, hints, menus, modal loops) is shared; a backend only shows top-level
 // surfaces, turns system input into calls of the input router (platform/ui/input.h),
-// keeps the clock and waits for events. The headless backend serves tests and batch
-// runs; a display backend registered with RegisterDisplayBackend is chosen when the
-// DISPLAY variable is set.
+// keeps the clock and waits for events. The headless backend (headlessbackend.h) serves
+// tests and batch runs; a display backend registered with RegisterDisplayBackend is
+// chosen when the DISPLAY variable is set.
 #pragma once
 
 #include <cstdint>
@@ -64,35 +64,3 @@ TUIBackend& UIBackend();
 void SetUIBackend(std::unique_ptr<TUIBackend> Backend);
 // A factory for the display backend, used when DISPLAY is set.
 void RegisterDisplayBackend(std::function<std::unique_ptr<TUIBackend>()> Factory);
-
-// The headless backend: forms are surfaces only, the clock is advanced by the caller,
-// input comes from the input router's calls.
-class THeadlessBackend : public TUIBackend {
-public:
-    std::unique_ptr<TBackendWindow> CreateWindow(TCustomForm* Form) override;
-    uint32_t Now() override { return FNow; }
-    bool ProcessEvents() override { return false; }
-    void WaitForEvents(uint32_t TimeoutMs) override;
-    TSize ScreenSize() override { return FScreen; }
-    bool IsHeadless() const override { return true; }
-
-    // Moves the clock on by Milliseconds, firing every timer that comes due on the way
-    // at its own time, and processes the messages that result.
-    void AdvanceClock(uint32_t Milliseconds);
-    void SetScreenSize(TSize Size) { FScreen = Size; }
-
-    // Called when a modal loop (form, message box, popup menu) has nothing left to do,
-    // with the modal form; it may click, type or set ModalResult. A loop still waiting
-    // afterwards ends with its cancel answer.
-    std::function<void(TCustomForm* Form)> OnModalIdle;
-
-    // Counts Present calls (what the window would have shown).
-    uint32_t PresentCount = 0;
-
-private:
-    uint32_t FNow = 0;
-    TSize FScreen{1280, 1024};
-};
-
-// The headless backend when it is the one in use, else nil.
-THeadlessBackend* HeadlessBackend();

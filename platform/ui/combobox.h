@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/ui/forms.h"
 #include "platform/ui/listbox.h"
@@ -60,23 +59,17 @@ inline constexpr uint32_t ComboSearchResetMs = 1500;
 
 class TCustomComboBox;
 
-// The items of a combo box (CB_* messages).
+// The items of a combo box (CB_* messages); the end of an update repaints the control.
 class TComboBoxStrings : public TItemStrings {
 public:
     explicit TComboBoxStrings(TCustomComboBox* Combo);
-    Integer Count() const override;
-    std::string Get(Integer Index) const override;
-    void BeginUpdate() { ++FUpdateCount; }
-    void EndUpdate();
-    Integer UpdateCount() const { return FUpdateCount; }
 
 protected:
-    Integer SelectedIndex() const override;
     void SetSelectedIndex(Integer Index) override;
+    void SetUpdateState(bool Updating) override;
 
 private:
     TCustomComboBox* FCombo;
-    Integer FUpdateCount = 0;
 };
 
 // The list inside the popup: follows the pointer, hands owner drawing and measuring to
@@ -195,19 +188,51 @@ protected:
     Integer ComboHeight();
 
 private:
-    struct TItem {
-        std::string Text;
-        uintptr_t Data = 0;
-    };
-    friend class TComboBoxStrings;
     friend class TComboListBox;
 
+    // Message handlers. comboboxitems.cpp: the items and the selection.
+    void CBAddString(TMessage& Message);  // and CB_INSERTSTRING
+    void CBDeleteString(TMessage& Message);
+    void CBResetContent(TMessage& Message);
+    void CBGetCount(TMessage& Message);
+    void CBGetLBText(TMessage& Message);   // and CB_GETLBTEXTLEN
+    void CBItemData(TMessage& Message);    // CB_GETITEMDATA, CB_SETITEMDATA
+    void CBSetCurSel(TMessage& Message);
+    void CBGetCurSel(TMessage& Message);
+    void CBFindString(TMessage& Message);  // and CB_FINDSTRINGEXACT, CB_SELECTSTRING
+    void CBLimitText(TMessage& Message);
+    void CMTextChanged(TMessage& Message);
+    // comboboxdropdown.cpp: the drop-down list.
+    void CBShowDropDown(TMessage& Message);
+    void CBGetDroppedState(TMessage& Message);
+    void CBGetDroppedControlRect(TMessage& Message);
+    void CBDroppedWidth(TMessage& Message);  // CB_GETDROPPEDWIDTH, CB_SETDROPPEDWIDTH
+    void CBTopIndex(TMessage& Message);      // CB_GETTOPINDEX, CB_SETTOPINDEX
+    void WMCancelMode(TMessage& Message);    // and CM_CANCELMODE
+    // comboboxpaint.cpp: painting and owner drawing.
+    void CBItemHeight(TMessage& Message);  // CB_SETITEMHEIGHT, CB_GETITEMHEIGHT
+    void CNDrawItem(TMessage& Message);
+    void CNMeasureItem(TMessage& Message);
+    // comboboxinput.cpp: mouse, keys and notifications.
+    void CNCommand(TMessage& Message);
+    void WMGetDlgCode(TMessage& Message);
+    void WMLButtonDown(TMessage& Message);  // and WM_LBUTTONDBLCLK
+    void WMMouseWheel(TMessage& Message);
+    void WMKillFocus(TMessage& Message);
+
     LRESULT InsertString(Integer Index, const std::string& Text);
+    // Shows the selected item's text in the edit styles without taking it as typed.
+    void ShowSelectedText();
     void SelectByUser(Integer Index);
     void RunDropDown();
+    // The popup with its list filled, placed below the control (above when it does not fit).
+    std::unique_ptr<TComboBoxPopup> MakePopup();
+    // Screen bounds of the popup holding List.
+    TRect PopupBounds(TComboListBox* List);
+    // The notifications of a closed list: chosen (Accepted) or not, and a changed selection.
+    void ReportCloseUp(bool Accepted, Integer Chosen);
     void PaintField(HDC DC);
     void PaintButton(HDC DC);
-    void DefaultOwnerDraw(TDrawItemStruct& Draw);
     bool HandleDroppedMouse(TMessage& Message);
     bool HandleDroppedKey(Word Key, TShiftState Shift);
     void TypeToSearch(char32_t Key);
@@ -215,7 +240,7 @@ private:
     std::string ItemText(Integer Index) const;
 
     std::unique_ptr<TComboBoxStrings> FItems;
-    std::vector<TItem> FList;
+    TItemList FList;
     TControlCanvas FCanvas{this};
     TComboBoxStyle FStyle = csDropDown;
     Integer FItemIndex = -1;

@@ -147,9 +147,29 @@ private:
     struct TToken;
     TToken Peek();
     TToken Take();
+    // The token of each kind that starts at offset P (filertokens.cpp).
+    TToken ScanIdent(size_t P) const;
+    TToken ScanHex(size_t P) const;
+    TToken ScanNumber(size_t P) const;
+    TToken ScanString(size_t P) const;
+    TToken ScanBinary(size_t P) const;
+    TToken ScanSymbol(size_t P) const;
+    // Just past the digits, fraction and exponent of the number at P (its sign included).
+    size_t NumberEnd(size_t P, bool& IsFloat) const;
+    // One #n character code or one quoted piece ('' for a quote) at P, appended to Text;
+    // both answer the offset after it.
+    size_t ScanCharCode(size_t P, std::string& Text) const;
+    size_t ScanQuoted(size_t P, std::string& Text) const;
     [[noreturn]] void Malformed(const std::string& What) const;
     void ReadComponentBody(TComponent* Component, int Depth);
+    // The value of the property Name (dotted: nested objects) of Instance: a string
+    // list's lines, a published property or one DefineProperties declares.
+    void ReadPropertyValue(TPersistent* Instance, const std::string& Name);
     void ReadPublished(TPersistent* Instance, const TPropInfo& Info);
+    // An integer property's value: a number, or a colour or cursor name.
+    int64_t ReadIntegerProp(const TPropInfo& Info);
+    // An enumeration property's value: an element name or its ordinal.
+    int64_t ReadEnumProp(const TPropInfo& Info);
     void ReadStrings(TStrings* Strings);
     void SkipObject(int Depth);
     void PropertyError(const std::string& Message, size_t ValueStart);
@@ -198,6 +218,11 @@ private:
     void WriteToken(const std::string& Token);
     void Emit(const std::string& Text);
     void WritePublished(TPersistent* Instance, const TPropInfo& Info);
+    // A published property's value (after its name): colour and cursor names, element
+    // names, strings; a property of another kind writes nil.
+    void WritePropValue(TPersistent* Instance, const TPropInfo& Info);
+    // The set of the elements whose bits (1 << i of ElementNames) are on.
+    void WriteSetBits(int64_t Bits, const std::vector<std::string>& ElementNames);
     void WriteNested(TPersistent* Object, TPersistent* AncestorObject, const std::string& Name);
 
     std::string FPrefix;

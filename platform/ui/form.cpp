@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/ui/forms.h"
+#include "platform/ui/headlessbackend.h"
 #include "platform/ui/input.h"
 #include "platform/ui/timers.h"
 

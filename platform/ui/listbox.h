@@ -121,27 +121,27 @@ class TCustomListBox;
 // focus rectangle. Shared by list and combo boxes.
 void PaintOwnerDrawItem(TControlCanvas& Canvas, const TFont& Font, TColor Color, TDrawItemStruct& Draw,
                         const std::function<void(Integer, const TRect&, TOwnerDrawState)>& DrawItem);
+// Sends Draw to Control as CN_DRAWITEM, its DC clipped to the item's rectangle meanwhile.
+void PerformDrawItem(TWinControl& Control, TDrawItemStruct& Draw);
+// Answers a CN_MEASUREITEM through MeasureItem (the height it leaves is at least 1).
+void MeasureOwnerDrawItem(TMeasureItemStruct& Measure, const std::function<void(Integer, Integer&)>& MeasureItem);
+// The default drawing of an owner-drawn item's text: one line, vertically centred, two
+// pixels in from the left; Flags adds DT_* flags.
+void DrawItemText(TCanvas& Canvas, const std::string& Text, const TRect& Rect, uint32_t Flags = 0);
 
-// The items of a list box (LB_* messages); BeginUpdate/EndUpdate hold back repainting.
+// The items of a list box (LB_* messages); BeginUpdate/EndUpdate hold back repainting
+// with WM_SETREDRAW.
 class TListBoxStrings : public TItemStrings {
 public:
     explicit TListBoxStrings(TCustomListBox* ListBox);
-    Integer Count() const override;
-    std::string Get(Integer Index) const override;
     void Exchange(Integer Index1, Integer Index2);
     void Move(Integer CurIndex, Integer NewIndex);
 
-    void BeginUpdate();
-    void EndUpdate();
-    Integer UpdateCount() const { return FUpdateCount; }
-
 protected:
-    Integer SelectedIndex() const override;
     void SetSelectedIndex(Integer Index) override;
 
 private:
     TCustomListBox* FListBox;
-    Integer FUpdateCount = 0;
 };
 
 class TCustomListBox : public TWinControl {
@@ -246,13 +246,45 @@ protected:
     bool FHotTrackSelect = false;
 
 private:
-    struct TItem {
-        std::string Text;
-        uintptr_t Data = 0;
-        bool Selected = false;
-        Integer Height = 0;
-    };
-    friend class TListBoxStrings;
+    // Message handlers. listboxitems.cpp: the items and the selection.
+    void LBAddString(TMessage& Message);  // and LB_INSERTSTRING
+    void LBDeleteString(TMessage& Message);
+    void LBResetContent(TMessage& Message);
+    void LBSetCount(TMessage& Message);
+    void LBGetCount(TMessage& Message);
+    void LBGetText(TMessage& Message);     // and LB_GETTEXTLEN
+    void LBItemData(TMessage& Message);    // LB_GETITEMDATA, LB_SETITEMDATA
+    void LBFindString(TMessage& Message);  // and LB_FINDSTRINGEXACT, LB_SELECTSTRING
+    void LBSetCurSel(TMessage& Message);
+    void LBGetCurSel(TMessage& Message);  // and LB_GETCARETINDEX
+    void LBSetSel(TMessage& Message);
+    void LBGetSel(TMessage& Message);
+    void LBGetSelCount(TMessage& Message);
+    void LBSelItemRange(TMessage& Message);
+    void LBSetCaretIndex(TMessage& Message);
+    void LBAnchorIndex(TMessage& Message);  // LB_SETANCHORINDEX, LB_GETANCHORINDEX
+    // listboxscroll.cpp: geometry and scrolling.
+    void LBTopIndex(TMessage& Message);          // LB_GETTOPINDEX, LB_SETTOPINDEX
+    void LBHorizontalExtent(TMessage& Message);  // LB_SETHORIZONTALEXTENT, LB_GETHORIZONTALEXTENT
+    void WMHScroll(TMessage& Message);
+    void LBGetItemRect(TMessage& Message);
+    void LBItemFromPoint(TMessage& Message);
+    void LBItemHeight(TMessage& Message);  // LB_SETITEMHEIGHT, LB_GETITEMHEIGHT
+    void WMSetRedraw(TMessage& Message);
+    void WMNCCalcSize(TMessage& Message);
+    void WMMouseWheel(TMessage& Message);
+    // listboxpaint.cpp: painting and owner drawing.
+    void LBSetTabStops(TMessage& Message);
+    void WMNCPaint(TMessage& Message);
+    void CNDrawItem(TMessage& Message);
+    void CNMeasureItem(TMessage& Message);
+    // listboxinput.cpp: mouse, keys and notifications.
+    void CNCommand(TMessage& Message);
+    void WMGetDlgCode(TMessage& Message);
+    void WMLButtonDown(TMessage& Message);  // and WM_LBUTTONDBLCLK
+    void WMMouseMove(TMessage& Message);
+    void WMLButtonUp(TMessage& Message);
+    void WMCancelTracking(TMessage& Message);  // WM_KILLFOCUS, WM_CANCELMODE
 
     LRESULT InsertString(Integer Index, const std::string& Text);
     void DeleteString(Integer Index);
@@ -260,9 +292,11 @@ private:
     void SetCurSel(Integer Index);
     void SetSel(bool Select, Integer Index);
     void SelectRange(Integer From, Integer To, bool Select);
-    void SetTabStops(Integer Count, const int32_t* Stops);
-    void SetHorzExtentInternal(Integer Value);
+    // After a scroll: the bars follow and the rows repaint.
+    void Scrolled();
     void PaintItems(HDC DC);
+    // The ODS_* state of the row Index (Focused: the control has the focus).
+    uint32_t RowState(Integer Index, bool Focused) const;
     void PaintRow(HDC DC, Integer Index, const TRect& R, uint32_t State);
     void PaintStandardRow(HDC DC, Integer Index, const TRect& R, uint32_t State);
     void PaintScrollBars(HDC DC);
@@ -270,17 +304,21 @@ private:
     void ItemsChanged();
     void HandleMouseDown(TMessage& Message);
     void HandleMouseMove(TMessage& Message);
-    void HandleMouseUp(TMessage& Message);
+    void HandleMouseUp();
+    // Mouse input on the scroll bars in the border; False when it is not theirs.
     bool ScrollBarMouse(TMessage& Message);
-    void DefaultOwnerDraw(TDrawItemStruct& Draw);
-    TItem* ItemPtr(Integer Index);
-    const TItem* ItemPtr(Integer Index) const;
+    // A press at P (window coordinates): on a bar, starts tracking it.
+    bool ScrollBarPress(const TPoint& P);
+    void ScrollBarTo(const TClassicScrollBar& Bar, Integer Pos);
+    // Extended selection: Shift selects from the anchor (keeping the rest with Ctrl), a
+    // plain key the caret item alone. True when the selection changed.
+    bool ExtendSelectionByKey(Integer Index, TShiftState Shift);
+    // Extended selection by a press (or a drag on from it) on Index.
+    void SelectRangeByMouse(Integer Index, TShiftState Shift, bool Dragging);
     void StartSearchOrStep(char32_t Key);
-    Integer NativeCount() const;
 
     std::unique_ptr<TListBoxStrings> FItems;
-    std::vector<TItem> FList;
-    Integer FVirtualCount = 0;
+    TItemList FList;
     TControlCanvas FCanvas{this};
     TListBoxStyle FStyle = lbStandard;
     bool FMultiSelect = false;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ui/backend.h"
 #include "platform/ui/button.h"
+#include "platform/ui/headlessbackend.h"
 #include "platform/ui/imglist.h"
 #include "platform/ui/input.h"
 #include "platform/ui/timers.h"

@@ -5,13 +5,6 @@
 namespace {
 constexpr Integer kMinThumb = 8;
 
-void FillSolid(HDC DC, const TRect& R, TColor Color)
-{
-    HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
-    FillRect(DC, &R, brush);
-    DeleteObject(brush);
-}
-
 // A raised classic button face with a small solid triangle pointing along Dir
 // (0 up, 1 down, 2 left, 3 right).
 void PaintArrowButton(HDC DC, TRect R, int Dir, bool Pressed, bool Enabled)
@@ -35,6 +28,13 @@ void PaintArrowButton(HDC DC, TRect R, int Dir, bool Pressed, bool Enabled)
     }
 }
 }  // namespace
+
+void FillSolid(HDC DC, const TRect& R, TColor Color)
+{
+    HBRUSH brush = CreateSolidBrush(ColorToRGB(Color));
+    FillRect(DC, &R, brush);
+    DeleteObject(brush);
+}
 
 Integer TClassicScrollBar::MaxPosition() const
 {

@@ -6,6 +6,9 @@
 
 #include "platform/gfx/graphics.h"
 
+// Fills R with a solid colour (the faces and frames of the classic controls).
+void FillSolid(HDC DC, const TRect& R, TColor Color);
+
 class TClassicScrollBar {
 public:
     enum TPart : uint8_t { spNone, spLineBack, spLineForward, spPageBack, spPageForward, spThumb };

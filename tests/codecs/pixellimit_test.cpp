@@ -8,7 +8,7 @@
 #include "codecs/jpeg/jpegcodec.h"
 #include "codecs/png/pngcodec.h"
 #include "core/iemask.h"
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 #include "tests/codecs/jpeg_png_fixtures.h"
 #include "tests/codecs/pixellimit_scope.h"
 #include "tests/support/support.h"

@@ -12,19 +12,21 @@
 
 namespace {
 
-// A memory stream whose device fails at Limit: a read or write reaching past it raises.
+// A memory stream with a bad spot at Limit: a read or write that runs across it raises;
+// those wholly before or after it (the dump's look ahead at its alpha flag) succeed.
 class TFailingStream : public TMemoryStream {
 public:
     Integer Read(void* Buffer, Integer Count) override
     {
-        if (Position() + Count > Limit) throw EReadError("device failed");
+        if (Crosses(Count)) throw EReadError("device failed");
         return TMemoryStream::Read(Buffer, Count);
     }
     Integer Write(const void* Buffer, Integer Count) override
     {
-        if (Position() + Count > Limit) throw EWriteError("device full");
+        if (Crosses(Count)) throw EWriteError("device full");
         return TMemoryStream::Write(Buffer, Count);
     }
+    bool Crosses(Integer Count) { return Position() < Limit && Position() + Count > Limit; }
     Int64 Limit = INT64_MAX;
 };
 
@@ -92,7 +94,7 @@ TEST(AccessScope, RawDumpKeepsTheModesWhenTheStreamFailsInsideTheRows)
         in.Limit = f.Limit;
         TIEBitmap target(1, 1, ie8g);
         target.Access = kOwnMode;
-        EXPECT_THROW(target.LoadRawFromStream(nullptr, &in), EReadError);
+        EXPECT_THROW(target.LoadRawFromStream(&in), EReadError);
         EXPECT_EQ(target.Access, kOwnMode);
         ASSERT_EQ(target.HasAlphaBitmap(), f.AlphaMade);
         // The alpha channel the load made keeps the mode it was made with.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/backend.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/headlessbackend.h"
 #include "platform/ui/input.h"
 
 class UiTest : public ::testing::Test {

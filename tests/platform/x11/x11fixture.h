@@ -20,6 +20,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/clipbrd.h"
+#include "platform/ui/headlessbackend.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layered.h"
 #include "platform/x11/x11backend.h"
