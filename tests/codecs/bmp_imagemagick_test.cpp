@@ -156,10 +156,9 @@ std::vector<uint8_t> MakeRLE4(const std::vector<uint8_t>& f)
     data.insert(data.end(), {0, 1});
     std::vector<uint8_t> out(f.begin(), f.begin() + offset);
     out.insert(out.end(), data.begin(), data.end());
-    for (int i = 0; i < 4; ++i) out[30 + i] = i == 0 ? 2 : 0;  // compression RLE4
-    const uint32_t size = uint32_t(out.size());
-    for (int i = 0; i < 4; ++i) out[2 + i] = uint8_t(size >> (8 * i));
-    for (int i = 0; i < 4; ++i) out[34 + i] = uint8_t(data.size() >> (8 * i));
+    SetLE32(out, 30, 2);  // compression RLE4
+    SetLE32(out, 2, uint32_t(out.size()));
+    SetLE32(out, 34, uint32_t(data.size()));
     return out;
 }
 

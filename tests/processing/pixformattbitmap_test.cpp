@@ -18,12 +18,9 @@ using testsupport::LE32At;
 // A BMP file: the 14-byte file header in front of the packed block.
 std::vector<uint8_t> AsBmpFile(const std::vector<uint8_t>& block, uint32_t tableSize) {
     std::vector<uint8_t> f{'B', 'M'};
-    auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) f.push_back(uint8_t(v >> (8 * i)));
-    };
-    put(uint32_t(block.size() + 14), 4);
-    put(0, 4);
-    put(14 + 40 + tableSize, 4);
+    testsupport::AppendLE32(f, uint32_t(block.size() + 14));
+    testsupport::AppendLE32(f, 0);
+    testsupport::AppendLE32(f, 14 + 40 + tableSize);
     f.insert(f.end(), block.begin(), block.end());
     return f;
 }
