@@ -6,15 +6,15 @@
 
 class TIEAccessScope {
 public:
-    TIEAccessScope(TIEBaseBitmap* image, TIEDataAccess access) : image_(image), saved_(image->Access)
+    TIEAccessScope(TIEBaseBitmap* Image, TIEDataAccess Access) : FImage(Image), FSaved(Image->Access)
     {
-        image_->Access = access;
+        FImage->Access = Access;
     }
-    ~TIEAccessScope() { image_->Access = saved_; }
+    ~TIEAccessScope() { FImage->Access = FSaved; }
     TIEAccessScope(const TIEAccessScope&) = delete;
     TIEAccessScope& operator=(const TIEAccessScope&) = delete;
 
 private:
-    TIEBaseBitmap* image_;
-    TIEDataAccess saved_;
+    TIEBaseBitmap* FImage;
+    TIEDataAccess FSaved;
 };

@@ -28,18 +28,18 @@ constexpr T ByteSwap(T Value) noexcept
 
 // The value stored at P in the machine's own order; P needs no alignment.
 template <typename T>
-    requires std::is_trivially_copyable_v<T>
 T LoadNative(const void* P) noexcept
 {
+    static_assert(std::is_trivially_copyable_v<T>);
     T value;
     std::memcpy(&value, P, sizeof value);
     return value;
 }
 
 template <typename T>
-    requires std::is_trivially_copyable_v<T>
 void StoreNative(void* P, T Value) noexcept
 {
+    static_assert(std::is_trivially_copyable_v<T>);
     std::memcpy(P, &Value, sizeof Value);
 }
 
@@ -59,27 +59,81 @@ void PutOrdered(uint8_t* P, T Value, std::endian Order) noexcept
 }
 
 // Fixed orders. Signed values are read as their unsigned pattern and cast by the caller.
-inline uint16_t GetLE16(const uint8_t* P) noexcept { return GetOrdered<uint16_t>(P, std::endian::little); }
-inline uint32_t GetLE32(const uint8_t* P) noexcept { return GetOrdered<uint32_t>(P, std::endian::little); }
-inline uint64_t GetLE64(const uint8_t* P) noexcept { return GetOrdered<uint64_t>(P, std::endian::little); }
-inline uint16_t GetBE16(const uint8_t* P) noexcept { return GetOrdered<uint16_t>(P, std::endian::big); }
-inline uint32_t GetBE32(const uint8_t* P) noexcept { return GetOrdered<uint32_t>(P, std::endian::big); }
-inline uint64_t GetBE64(const uint8_t* P) noexcept { return GetOrdered<uint64_t>(P, std::endian::big); }
+inline uint16_t GetLE16(const uint8_t* P) noexcept
+{
+    return GetOrdered<uint16_t>(P, std::endian::little);
+}
+inline uint32_t GetLE32(const uint8_t* P) noexcept
+{
+    return GetOrdered<uint32_t>(P, std::endian::little);
+}
+inline uint64_t GetLE64(const uint8_t* P) noexcept
+{
+    return GetOrdered<uint64_t>(P, std::endian::little);
+}
+inline uint16_t GetBE16(const uint8_t* P) noexcept
+{
+    return GetOrdered<uint16_t>(P, std::endian::big);
+}
+inline uint32_t GetBE32(const uint8_t* P) noexcept
+{
+    return GetOrdered<uint32_t>(P, std::endian::big);
+}
+inline uint64_t GetBE64(const uint8_t* P) noexcept
+{
+    return GetOrdered<uint64_t>(P, std::endian::big);
+}
 
-inline void PutLE16(uint8_t* P, uint16_t Value) noexcept { PutOrdered(P, Value, std::endian::little); }
-inline void PutLE32(uint8_t* P, uint32_t Value) noexcept { PutOrdered(P, Value, std::endian::little); }
-inline void PutLE64(uint8_t* P, uint64_t Value) noexcept { PutOrdered(P, Value, std::endian::little); }
-inline void PutBE16(uint8_t* P, uint16_t Value) noexcept { PutOrdered(P, Value, std::endian::big); }
-inline void PutBE32(uint8_t* P, uint32_t Value) noexcept { PutOrdered(P, Value, std::endian::big); }
-inline void PutBE64(uint8_t* P, uint64_t Value) noexcept { PutOrdered(P, Value, std::endian::big); }
+inline void PutLE16(uint8_t* P, uint16_t Value) noexcept
+{
+    PutOrdered(P, Value, std::endian::little);
+}
+inline void PutLE32(uint8_t* P, uint32_t Value) noexcept
+{
+    PutOrdered(P, Value, std::endian::little);
+}
+inline void PutLE64(uint8_t* P, uint64_t Value) noexcept
+{
+    PutOrdered(P, Value, std::endian::little);
+}
+inline void PutBE16(uint8_t* P, uint16_t Value) noexcept
+{
+    PutOrdered(P, Value, std::endian::big);
+}
+inline void PutBE32(uint8_t* P, uint32_t Value) noexcept
+{
+    PutOrdered(P, Value, std::endian::big);
+}
+inline void PutBE64(uint8_t* P, uint64_t Value) noexcept
+{
+    PutOrdered(P, Value, std::endian::big);
+}
 
 // Orders known only at run time, as in structures that begin with "II" or "MM".
-inline uint16_t Get16(const uint8_t* P, std::endian Order) noexcept { return GetOrdered<uint16_t>(P, Order); }
-inline uint32_t Get32(const uint8_t* P, std::endian Order) noexcept { return GetOrdered<uint32_t>(P, Order); }
-inline uint64_t Get64(const uint8_t* P, std::endian Order) noexcept { return GetOrdered<uint64_t>(P, Order); }
-inline void Put16(uint8_t* P, uint16_t Value, std::endian Order) noexcept { PutOrdered(P, Value, Order); }
-inline void Put32(uint8_t* P, uint32_t Value, std::endian Order) noexcept { PutOrdered(P, Value, Order); }
-inline void Put64(uint8_t* P, uint64_t Value, std::endian Order) noexcept { PutOrdered(P, Value, Order); }
+inline uint16_t Get16(const uint8_t* P, std::endian Order) noexcept
+{
+    return GetOrdered<uint16_t>(P, Order);
+}
+inline uint32_t Get32(const uint8_t* P, std::endian Order) noexcept
+{
+    return GetOrdered<uint32_t>(P, Order);
+}
+inline uint64_t Get64(const uint8_t* P, std::endian Order) noexcept
+{
+    return GetOrdered<uint64_t>(P, Order);
+}
+inline void Put16(uint8_t* P, uint16_t Value, std::endian Order) noexcept
+{
+    PutOrdered(P, Value, Order);
+}
+inline void Put32(uint8_t* P, uint32_t Value, std::endian Order) noexcept
+{
+    PutOrdered(P, Value, Order);
+}
+inline void Put64(uint8_t* P, uint64_t Value, std::endian Order) noexcept
+{
+    PutOrdered(P, Value, Order);
+}
 
 // Bounds-checked: the value at Offset of Buffer, or nothing when its bytes do not all lie
 // inside Buffer (an Offset past the end included).
@@ -122,16 +176,52 @@ void WriteOrdered(TStream& Stream, T Value, std::endian Order)
     Stream.WriteBuffer(bytes, sizeof bytes);
 }
 
-inline bool ReadLE16(TStream& Stream, uint16_t& Value) { return ReadOrdered(Stream, Value, std::endian::little); }
-inline bool ReadLE32(TStream& Stream, uint32_t& Value) { return ReadOrdered(Stream, Value, std::endian::little); }
-inline bool ReadLE64(TStream& Stream, uint64_t& Value) { return ReadOrdered(Stream, Value, std::endian::little); }
-inline bool ReadBE16(TStream& Stream, uint16_t& Value) { return ReadOrdered(Stream, Value, std::endian::big); }
-inline bool ReadBE32(TStream& Stream, uint32_t& Value) { return ReadOrdered(Stream, Value, std::endian::big); }
-inline bool ReadBE64(TStream& Stream, uint64_t& Value) { return ReadOrdered(Stream, Value, std::endian::big); }
+inline bool ReadLE16(TStream& Stream, uint16_t& Value)
+{
+    return ReadOrdered(Stream, Value, std::endian::little);
+}
+inline bool ReadLE32(TStream& Stream, uint32_t& Value)
+{
+    return ReadOrdered(Stream, Value, std::endian::little);
+}
+inline bool ReadLE64(TStream& Stream, uint64_t& Value)
+{
+    return ReadOrdered(Stream, Value, std::endian::little);
+}
+inline bool ReadBE16(TStream& Stream, uint16_t& Value)
+{
+    return ReadOrdered(Stream, Value, std::endian::big);
+}
+inline bool ReadBE32(TStream& Stream, uint32_t& Value)
+{
+    return ReadOrdered(Stream, Value, std::endian::big);
+}
+inline bool ReadBE64(TStream& Stream, uint64_t& Value)
+{
+    return ReadOrdered(Stream, Value, std::endian::big);
+}
 
-inline void WriteLE16(TStream& Stream, uint16_t Value) { WriteOrdered(Stream, Value, std::endian::little); }
-inline void WriteLE32(TStream& Stream, uint32_t Value) { WriteOrdered(Stream, Value, std::endian::little); }
-inline void WriteLE64(TStream& Stream, uint64_t Value) { WriteOrdered(Stream, Value, std::endian::little); }
-inline void WriteBE16(TStream& Stream, uint16_t Value) { WriteOrdered(Stream, Value, std::endian::big); }
-inline void WriteBE32(TStream& Stream, uint32_t Value) { WriteOrdered(Stream, Value, std::endian::big); }
-inline void WriteBE64(TStream& Stream, uint64_t Value) { WriteOrdered(Stream, Value, std::endian::big); }
+inline void WriteLE16(TStream& Stream, uint16_t Value)
+{
+    WriteOrdered(Stream, Value, std::endian::little);
+}
+inline void WriteLE32(TStream& Stream, uint32_t Value)
+{
+    WriteOrdered(Stream, Value, std::endian::little);
+}
+inline void WriteLE64(TStream& Stream, uint64_t Value)
+{
+    WriteOrdered(Stream, Value, std::endian::little);
+}
+inline void WriteBE16(TStream& Stream, uint16_t Value)
+{
+    WriteOrdered(Stream, Value, std::endian::big);
+}
+inline void WriteBE32(TStream& Stream, uint32_t Value)
+{
+    WriteOrdered(Stream, Value, std::endian::big);
+}
+inline void WriteBE64(TStream& Stream, uint64_t Value)
+{
+    WriteOrdered(Stream, Value, std::endian::big);
+}

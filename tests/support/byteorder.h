@@ -39,10 +39,22 @@ T OrderedAt(const std::vector<uint8_t>& In, size_t At, std::endian Order)
     return *value;
 }
 
-inline void AppendLE16(std::vector<uint8_t>& Out, uint16_t Value) { AppendOrdered(Out, Value, std::endian::little); }
-inline void AppendLE32(std::vector<uint8_t>& Out, uint32_t Value) { AppendOrdered(Out, Value, std::endian::little); }
-inline void AppendBE16(std::vector<uint8_t>& Out, uint16_t Value) { AppendOrdered(Out, Value, std::endian::big); }
-inline void AppendBE32(std::vector<uint8_t>& Out, uint32_t Value) { AppendOrdered(Out, Value, std::endian::big); }
+inline void AppendLE16(std::vector<uint8_t>& Out, uint16_t Value)
+{
+    AppendOrdered(Out, Value, std::endian::little);
+}
+inline void AppendLE32(std::vector<uint8_t>& Out, uint32_t Value)
+{
+    AppendOrdered(Out, Value, std::endian::little);
+}
+inline void AppendBE16(std::vector<uint8_t>& Out, uint16_t Value)
+{
+    AppendOrdered(Out, Value, std::endian::big);
+}
+inline void AppendBE32(std::vector<uint8_t>& Out, uint32_t Value)
+{
+    AppendOrdered(Out, Value, std::endian::big);
+}
 
 inline void SetLE16(std::vector<uint8_t>& Out, size_t At, uint16_t Value)
 {
@@ -69,7 +81,13 @@ inline uint32_t LE32At(const std::vector<uint8_t>& In, size_t At)
 {
     return OrderedAt<uint32_t>(In, At, std::endian::little);
 }
-inline uint16_t BE16At(const std::vector<uint8_t>& In, size_t At) { return OrderedAt<uint16_t>(In, At, std::endian::big); }
-inline uint32_t BE32At(const std::vector<uint8_t>& In, size_t At) { return OrderedAt<uint32_t>(In, At, std::endian::big); }
+inline uint16_t BE16At(const std::vector<uint8_t>& In, size_t At)
+{
+    return OrderedAt<uint16_t>(In, At, std::endian::big);
+}
+inline uint32_t BE32At(const std::vector<uint8_t>& In, size_t At)
+{
+    return OrderedAt<uint32_t>(In, At, std::endian::big);
+}
 
 }  // namespace testsupport

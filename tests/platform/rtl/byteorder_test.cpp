@@ -41,9 +41,9 @@ uint64_t GetFixed(const uint8_t* p, int bytes, std::endian order)
 {
     const bool le = order == kLittle;
     switch (bytes) {
-        case 2: return le ? GetLE16(p) : GetBE16(p);
-        case 4: return le ? GetLE32(p) : GetBE32(p);
-        default: return le ? GetLE64(p) : GetBE64(p);
+    case 2: return le ? GetLE16(p) : GetBE16(p);
+    case 4: return le ? GetLE32(p) : GetBE32(p);
+    default: return le ? GetLE64(p) : GetBE64(p);
     }
 }
 
@@ -51,27 +51,27 @@ void PutFixed(uint8_t* p, int bytes, std::endian order, uint64_t v)
 {
     const bool le = order == kLittle;
     switch (bytes) {
-        case 2: le ? PutLE16(p, uint16_t(v)) : PutBE16(p, uint16_t(v)); break;
-        case 4: le ? PutLE32(p, uint32_t(v)) : PutBE32(p, uint32_t(v)); break;
-        default: le ? PutLE64(p, v) : PutBE64(p, v); break;
+    case 2: le ? PutLE16(p, uint16_t(v)) : PutBE16(p, uint16_t(v)); break;
+    case 4: le ? PutLE32(p, uint32_t(v)) : PutBE32(p, uint32_t(v)); break;
+    default: le ? PutLE64(p, v) : PutBE64(p, v); break;
     }
 }
 
 uint64_t GetRuntime(const uint8_t* p, int bytes, std::endian order)
 {
     switch (bytes) {
-        case 2: return Get16(p, order);
-        case 4: return Get32(p, order);
-        default: return Get64(p, order);
+    case 2: return Get16(p, order);
+    case 4: return Get32(p, order);
+    default: return Get64(p, order);
     }
 }
 
 void PutRuntime(uint8_t* p, int bytes, std::endian order, uint64_t v)
 {
     switch (bytes) {
-        case 2: Put16(p, uint16_t(v), order); break;
-        case 4: Put32(p, uint32_t(v), order); break;
-        default: Put64(p, v, order); break;
+    case 2: Put16(p, uint16_t(v), order); break;
+    case 4: Put32(p, uint32_t(v), order); break;
+    default: Put64(p, v, order); break;
     }
 }
 
@@ -131,15 +131,14 @@ TEST(ByteOrder, CheckedReadsGiveNothingForValuesNotWhollyInside)
         bool Present;
     };
     const Probe probes[] = {
-        {0, 2, true},  {4, 2, true},  {5, 2, false}, {6, 2, false}, {7, 2, false}, {kHuge, 2, false},
-        {2, 4, true},  {3, 4, false}, {kHuge - 1, 4, false},
-        {0, 8, false},
+        {0, 2, true},      {4, 2, true}, {5, 2, false}, {6, 2, false},         {7, 2, false},
+        {kHuge, 2, false}, {2, 4, true}, {3, 4, false}, {kHuge - 1, 4, false}, {0, 8, false},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(testing::Message() << "offset " << p.Offset << ", " << p.Bytes << " bytes");
-        const bool present = p.Bytes == 2 ? TryGet16(six, p.Offset, kBig).has_value()
-                           : p.Bytes == 4 ? TryGet32(six, p.Offset, kBig).has_value()
-                                          : TryGet64(six, p.Offset, kBig).has_value();
+        const bool present = p.Bytes == 2   ? TryGet16(six, p.Offset, kBig).has_value()
+                             : p.Bytes == 4 ? TryGet32(six, p.Offset, kBig).has_value()
+                                            : TryGet64(six, p.Offset, kBig).has_value();
         EXPECT_EQ(present, p.Present);
     }
     EXPECT_EQ(TryGet16(six, 4, kBig), uint16_t{0x0506});
@@ -156,9 +155,8 @@ TEST(ByteOrder, StreamValuesRoundTripInTheirStoredOrder)
     WriteBE32(s, 0x090A0B0C);
     WriteLE64(s, 0x1112131415161718);
     WriteBE64(s, 0x2122232425262728);
-    const uint8_t expected[] = {0x02, 0x01, 0x03, 0x04, 0x08, 0x07, 0x06, 0x05, 0x09, 0x0A, 0x0B, 0x0C,
-                                0x18, 0x17, 0x16, 0x15, 0x14, 0x13, 0x12, 0x11,
-                                0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28};
+    const uint8_t expected[] = {0x02, 0x01, 0x03, 0x04, 0x08, 0x07, 0x06, 0x05, 0x09, 0x0A, 0x0B, 0x0C, 0x18, 0x17,
+                                0x16, 0x15, 0x14, 0x13, 0x12, 0x11, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28};
     ASSERT_EQ(s.Size(), Int64(sizeof expected));
     EXPECT_EQ(std::memcmp(s.Memory(), expected, sizeof expected), 0);
 
