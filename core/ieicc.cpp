@@ -199,7 +199,7 @@ void TIEICC::Assign(const TIEICC& source)
 
 void TIEICC::SaveToStream(TStream& stream, bool withoutLength) const
 {
-    if (!withoutLength) WriteLE32(stream, static_cast<uint32_t>(ProfileSize()));
+    if (!withoutLength) WriteOrdered(stream, static_cast<uint32_t>(ProfileSize()), std::endian::little);
     if (!ProfileData.empty()) stream.WriteBuffer(ProfileData.data(), static_cast<Int64>(ProfileData.size()));
 }
 
@@ -249,14 +249,14 @@ void TIEICC::ParseInfoTags()
     Copyright.clear();
     const size_t size = ProfileData.size();
     if (size < 132) return;
-    const uint32_t count = GetBE32(&ProfileData[128]);
+    const uint32_t count = GetBE<uint32_t>(&ProfileData[128]);
     if (count > 1000) return;
     for (uint32_t i = 0; i < count; ++i) {
         const size_t entry = 132 + size_t(12) * i;
         if (entry + 12 > size) break;  // the tag table runs past the bytes
         const uint8_t* e = &ProfileData[entry];
-        const auto offset = static_cast<int32_t>(GetBE32(e + 4));
-        const auto length = static_cast<int32_t>(GetBE32(e + 8));
+        const auto offset = static_cast<int32_t>(GetBE<uint32_t>(e + 4));
+        const auto length = static_cast<int32_t>(GetBE<uint32_t>(e + 8));
         if (offset < 0 || length < 0 || size_t(offset) > size || size_t(length) > size) break;
         if (length >= 1000) continue;
         if (std::memcmp(e, "cprt", 4) == 0) {

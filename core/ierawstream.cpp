@@ -39,13 +39,13 @@ public:
     void Int32(int32_t v)
     {
         uint8_t b[4];
-        PutLE32(b, static_cast<uint32_t>(v));
+        PutLE<uint32_t>(b, static_cast<uint32_t>(v));
         Bytes(b, 4);
     }
     void Double(double v)
     {
         uint8_t b[8];
-        PutLE64(b, std::bit_cast<uint64_t>(v));
+        PutLE<uint64_t>(b, std::bit_cast<uint64_t>(v));
         Bytes(b, 8);
     }
     // Grows a stream ahead of a large write (failures are of no consequence).
@@ -100,13 +100,13 @@ public:
     {
         uint8_t b[4] = {};
         Bytes(b, 4);
-        return static_cast<int32_t>(GetLE32(b));
+        return static_cast<int32_t>(GetLE<uint32_t>(b));
     }
     double Double()
     {
         uint8_t b[8] = {};
         Bytes(b, 8);
-        return std::bit_cast<double>(GetLE64(b));
+        return std::bit_cast<double>(GetLE<uint64_t>(b));
     }
     bool ok() const { return ok_; }
     // Bytes still to come, by the stream's own account of its size.

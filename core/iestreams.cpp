@@ -166,7 +166,7 @@ Int64 CopyStreamData(TStream& Dest, TStream& Source, Int64 Count) {
 
 void WriteStringWithLength(TStream& Stream, const std::string& S) {
     Byte Prefix[4];
-    PutLE32(Prefix, static_cast<uint32_t>(S.size()));
+    PutLE<uint32_t>(Prefix, static_cast<uint32_t>(S.size()));
     Stream.Write(Prefix, 4);
     Stream.Write(S.data(), static_cast<Integer>(S.size()));
 }
@@ -174,7 +174,7 @@ void WriteStringWithLength(TStream& Stream, const std::string& S) {
 bool ReadStringWithLength(TStream& Stream, std::string& S) {
     S.clear();
     uint32_t Prefix = 0;
-    if (!ReadLE32(Stream, Prefix)) return false;
+    if (!ReadOrdered(Stream, Prefix, std::endian::little)) return false;
     const Integer Len = static_cast<Integer>(Prefix);
     if (Len < 0) return false;
     // Read in steps, so that a damaged length costs no more memory than the data present.

@@ -163,7 +163,7 @@ std::u16string Wide(const std::vector<uint8_t>& b, size_t from, bool little)
 {
     std::u16string s;
     for (size_t i = from; i + 1 < b.size(); i += 2) {
-        const char16_t c = Get16(b.data() + i, little ? std::endian::little : std::endian::big);
+        const char16_t c = GetOrdered<uint16_t>(b.data() + i, little ? std::endian::little : std::endian::big);
         if (c == 0) break;
         s.push_back(c);
     }

@@ -29,12 +29,12 @@ TIEEXIFIFDReader::TIEEXIFIFDReader(const uint8_t* data, size_t size) : Data(data
 
 uint16_t TIEEXIFIFDReader::U16(size_t pos) const
 {
-    return TryGet16({Data, Size}, pos, Order(Little)).value_or(0);
+    return TryGetOrdered<uint16_t>({Data, Size}, pos, Order(Little)).value_or(0);
 }
 
 uint32_t TIEEXIFIFDReader::U32(size_t pos) const
 {
-    return TryGet32({Data, Size}, pos, Order(Little)).value_or(0);
+    return TryGetOrdered<uint32_t>({Data, Size}, pos, Order(Little)).value_or(0);
 }
 
 std::vector<TIEEXIFIFDReader::Entry> TIEEXIFIFDReader::ReadIFD(uint32_t offset, uint32_t* next) const
@@ -76,7 +76,7 @@ double TIEEXIFIFDReader::Number(const Entry& e, uint32_t index) const
             return d ? double(int32_t(U32(at))) / d : 0;
         }
         case 11: return std::bit_cast<float>(U32(at));
-        case 12: return std::bit_cast<double>(TryGet64({Data, Size}, at, Order(Little)).value_or(0));
+        case 12: return std::bit_cast<double>(TryGetOrdered<uint64_t>({Data, Size}, at, Order(Little)).value_or(0));
         default: return 0;
     }
 }

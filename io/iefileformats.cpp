@@ -127,18 +127,18 @@ bool ReadFirstIFD(TStream& stream, bool& big, std::vector<TTiffTag>& tags)
     else
         return false;
     const std::endian order = big ? std::endian::big : std::endian::little;
-    const uint32_t ifd = Get32(head.data() + 4, order);
+    const uint32_t ifd = GetOrdered<uint32_t>(head.data() + 4, order);
     if (ifd >= size || ifd < 8) return false;
     const auto countBytes = Peek(stream, ifd, 2);
     if (countBytes.size() < 2) return false;
-    const uint16_t count = Get16(countBytes.data(), order);
+    const uint16_t count = GetOrdered<uint16_t>(countBytes.data(), order);
     const auto entries = Peek(stream, ifd + 2, count * 12);
     if (entries.size() < static_cast<size_t>(count) * 12) return false;
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t* e = entries.data() + static_cast<size_t>(i) * 12;
-        const uint16_t type = Get16(e + 2, order);
-        const uint32_t value = type == 3 ? Get16(e + 8, order) : Get32(e + 8, order);
-        tags.push_back({Get16(e, order), type, Get32(e + 4, order), value});
+        const uint16_t type = GetOrdered<uint16_t>(e + 2, order);
+        const uint32_t value = type == 3 ? GetOrdered<uint16_t>(e + 8, order) : GetOrdered<uint32_t>(e + 8, order);
+        tags.push_back({GetOrdered<uint16_t>(e, order), type, GetOrdered<uint32_t>(e + 4, order), value});
     }
     return true;
 }
@@ -324,10 +324,10 @@ bool IsIconDirectory(TStream& stream, uint16_t type)
 {
     const auto b = Peek(stream, 0, 22);
     if (b.size() < 22) return false;
-    if (GetLE16(b.data()) != 0 || GetLE16(b.data() + 2) != type) return false;
-    const uint16_t count = GetLE16(b.data() + 4);
-    const uint32_t bytes = GetLE32(b.data() + 14);
-    const uint32_t offset = GetLE32(b.data() + 18);
+    if (GetLE<uint16_t>(b.data()) != 0 || GetLE<uint16_t>(b.data() + 2) != type) return false;
+    const uint16_t count = GetLE<uint16_t>(b.data() + 4);
+    const uint32_t bytes = GetLE<uint32_t>(b.data() + 14);
+    const uint32_t offset = GetLE<uint32_t>(b.data() + 18);
     return count >= 1 && count <= 256 && bytes > 0 && offset >= 6u + 16u * count;
 }
 }  // namespace
@@ -342,7 +342,7 @@ bool IsTGAStream(TStream& Stream)
     const uint8_t type = b[2], depth = b[16];
     const bool typeOk = (type >= 1 && type <= 3) || (type >= 9 && type <= 11);
     const bool depthOk = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
-    return typeOk && depthOk && b[1] < 2 && GetLE16(b.data() + 12) != 0 && GetLE16(b.data() + 14) != 0;
+    return typeOk && depthOk && b[1] < 2 && GetLE<uint16_t>(b.data() + 12) != 0 && GetLE<uint16_t>(b.data() + 14) != 0;
 }
 
 bool IsPXMStream(TStream& Stream)
@@ -369,9 +369,9 @@ bool IsDCXStream(TStream& Stream)
 {
     const int64_t size = Stream.Size() - Stream.Position();
     const auto b = Peek(Stream, 0, 4 + 4 * 1024);
-    if (b.size() < 4 || GetLE32(b.data()) != 987654321u) return false;
+    if (b.size() < 4 || GetLE<uint32_t>(b.data()) != 987654321u) return false;
     for (size_t at = 4; at + 4 <= b.size(); at += 4) {
-        const uint32_t offset = GetLE32(b.data() + at);
+        const uint32_t offset = GetLE<uint32_t>(b.data() + at);
         if (offset == 0) return true;
         if (offset >= size) return false;
     }
@@ -382,22 +382,23 @@ bool IsWMFStream(TStream& Stream)
 {
     const auto b = Peek(Stream, 0, 6);
     if (b.size() < 6) return false;
-    if (GetLE32(b.data()) == 0x9AC6CDD7u) return true;  // placeable header
-    return (GetLE16(b.data()) == 1 || GetLE16(b.data()) == 2) && GetLE16(b.data() + 2) == 9 &&
-           (GetLE16(b.data() + 4) == 0x100 || GetLE16(b.data() + 4) == 0x300);
+    if (GetLE<uint32_t>(b.data()) == 0x9AC6CDD7u) return true;  // placeable header
+    return (GetLE<uint16_t>(b.data()) == 1 || GetLE<uint16_t>(b.data()) == 2) && GetLE<uint16_t>(b.data() + 2) == 9 &&
+           (GetLE<uint16_t>(b.data() + 4) == 0x100 || GetLE<uint16_t>(b.data() + 4) == 0x300);
 }
 
 bool IsEMFStream(TStream& Stream)
 {
     const auto b = Peek(Stream, 0, 44);
-    return b.size() == 44 && GetLE32(b.data()) == 1 && std::memcmp(b.data() + 40, " EMF", 4) == 0;
+    return b.size() == 44 && GetLE<uint32_t>(b.data()) == 1 && std::memcmp(b.data() + 40, " EMF", 4) == 0;
 }
 
 bool IsPSDStream(TStream& Stream)
 {
     const auto b = Peek(Stream, 0, 26);
-    if (b.size() < 26 || !StartsWith(b, "8BPS", 4) || GetBE16(b.data() + 4) != 1) return false;
-    const uint16_t channels = GetBE16(b.data() + 12), depth = GetBE16(b.data() + 22), mode = GetBE16(b.data() + 24);
+    if (b.size() < 26 || !StartsWith(b, "8BPS", 4) || GetBE<uint16_t>(b.data() + 4) != 1) return false;
+    const uint16_t channels = GetBE<uint16_t>(b.data() + 12), depth = GetBE<uint16_t>(b.data() + 22);
+    const uint16_t mode = GetBE<uint16_t>(b.data() + 24);
     return channels >= 1 && channels <= 24 && depth >= 1 && depth <= 16 && mode < 10;
 }
 

@@ -71,17 +71,17 @@ std::vector<uint8_t> TIEIPTCInfoList::SaveToBuffer(bool withWrapper) const
         const size_t at = out.size();
         if (length < 0x8000) {
             out.resize(at + 2);
-            PutBE16(out.data() + at, static_cast<uint16_t>(length));
+            PutBE<uint16_t>(out.data() + at, static_cast<uint16_t>(length));
         } else {
             out.resize(at + 6);
-            PutBE16(out.data() + at, 0x8004);  // the high bit: a count of 4 bytes follows
-            PutBE32(out.data() + at + 2, length);
+            PutBE<uint16_t>(out.data() + at, 0x8004);  // the high bit: a count of 4 bytes follows
+            PutBE<uint32_t>(out.data() + at + 2, length);
         }
         out.insert(out.end(), r.Data.begin(), r.Data.end());
         written += out.size() - start;
     }
     if (out.size() % 2 != 0) out.push_back(0);
-    if (withWrapper) PutBE32(out.data() + kWrapperSizeField, static_cast<uint32_t>(written));
+    if (withWrapper) PutBE<uint32_t>(out.data() + kWrapperSizeField, static_cast<uint32_t>(written));
     return out;
 }
 
@@ -97,11 +97,11 @@ bool TIEIPTCInfoList::LoadFromBuffer(const void* buffer, int32_t length)
     while (pos < n && p[pos] == kTagMarker) {
         if (n - pos < 6) break;  // tag, record, dataset and a two-byte count
         const int32_t record = p[pos + 1], dataSet = p[pos + 2];
-        uint64_t size = GetBE16(p + pos + 3);
+        uint64_t size = GetBE<uint16_t>(p + pos + 3);
         size_t data = pos + 5;
         if (p[pos + 3] & 0x80) {
             if (n - pos < 9) break;
-            size = static_cast<uint64_t>(std::llabs(static_cast<int32_t>(GetBE32(p + pos + 5))));
+            size = static_cast<uint64_t>(std::llabs(static_cast<int32_t>(GetBE<uint32_t>(p + pos + 5))));
             data = pos + 9;
         }
         if (size > n - data) break;

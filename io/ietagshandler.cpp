@@ -37,7 +37,7 @@ void TIETagsHandler::SetRawData(std::vector<uint8_t> block)
 void TIETagsHandler::LoadEntries()
 {
     if (Entries.size() < 2) return;
-    const int32_t count = static_cast<int16_t>(GetLE16(Entries.data()));
+    const int32_t count = static_cast<int16_t>(GetLE<uint16_t>(Entries.data()));
     // A count that claims more entries than the stream holds is cut to what is there.
     const int32_t available = static_cast<int32_t>((Entries.size() - 2) / 12);
     EntryCount = static_cast<int16_t>(std::clamp(count, 0, available));
@@ -67,10 +67,10 @@ void ConvertInline(const uint8_t* in, uint8_t* out, uint16_t type, std::endian f
     switch (std::min<uint32_t>(EXIFTypeSize(type), 4)) {
         case 1: std::copy_n(in, 4, out); break;
         case 2:
-            Put16(out, Get16(in, from), to);
-            Put16(out + 2, Get16(in + 2, from), to);
+            PutOrdered<uint16_t>(out, GetOrdered<uint16_t>(in, from), to);
+            PutOrdered<uint16_t>(out + 2, GetOrdered<uint16_t>(in + 2, from), to);
             break;
-        default: Put32(out, Get32(in, from), to); break;
+        default: PutOrdered<uint32_t>(out, GetOrdered<uint32_t>(in, from), to); break;
     }
 }
 
@@ -116,7 +116,7 @@ void TIETagsHandler::ReadFromStream(TStream& stream, int32_t length, bool little
         q += 8;
     } else if (DeviceInfo.HeaderKind == 2) {
         if (q + 4 > n) return Clear();
-        q = q + Get32(RawData.data() + q, Order(DeviceInfo.ByteOrder != 3)) - 8;
+        q = q + GetOrdered<uint32_t>(RawData.data() + q, Order(DeviceInfo.ByteOrder != 3)) - 8;
     }
     switch (DeviceInfo.ByteOrder) {
         case 1: little = DeviceInfo.TIFFHeader[0] == 'I'; break;
@@ -126,25 +126,25 @@ void TIETagsHandler::ReadFromStream(TStream& stream, int32_t length, bool little
     }
     if (q > n || n - q < 2) return Clear();
     const std::endian order = Order(little);
-    const uint32_t count = Get16(RawData.data() + q, order);
+    const uint32_t count = GetOrdered<uint16_t>(RawData.data() + q, order);
     q += 2;
     if (count > 256 || n < 12 * size_t(count) || (n - q) / 12 < count) return Clear();
     Entries.assign(2 + 12 * size_t(count), 0);
-    PutLE16(Entries.data(), static_cast<uint16_t>(count));
+    PutLE<uint16_t>(Entries.data(), static_cast<uint16_t>(count));
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* in = RawData.data() + q + 12 * size_t(i);
         uint8_t* out = Entries.data() + 2 + 12 * size_t(i);
-        const uint16_t tag = Get16(in, order), type = Get16(in + 2, order);
-        uint32_t valueCount = Get32(in + 4, order);
+        const uint16_t tag = GetOrdered<uint16_t>(in, order), type = GetOrdered<uint16_t>(in + 2, order);
+        uint32_t valueCount = GetOrdered<uint32_t>(in + 4, order);
         const uint64_t size = uint64_t(EXIFTypeSize(type)) * valueCount;
-        PutLE16(out, tag);
-        PutLE16(out + 2, type);
+        PutLE<uint16_t>(out, tag);
+        PutLE<uint16_t>(out + 2, type);
         if (size <= 4) {
-            PutLE32(out + 4, valueCount);
+            PutLE<uint32_t>(out + 4, valueCount);
             ConvertInline(in + 8, out + 8, type, order, std::endian::little);
             continue;
         }
-        const int64_t value = Get32(in + 8, order);
+        const int64_t value = GetOrdered<uint32_t>(in + 8, order);
         const int64_t offset = DeviceInfo.OffsetBase == 0 ? value - p0 : value + int64_t(base);
         uint32_t place = 0;
         if (offset >= 0 && uint64_t(offset) <= n && n - uint64_t(offset) >= size) {
@@ -154,8 +154,8 @@ void TIETagsHandler::ReadFromStream(TStream& stream, int32_t length, bool little
         } else {
             valueCount = 0;
         }
-        PutLE32(out + 4, valueCount);
-        PutLE32(out + 8, place);
+        PutLE<uint32_t>(out + 4, valueCount);
+        PutLE<uint32_t>(out + 8, place);
     }
     LoadEntries();
 }
@@ -170,34 +170,34 @@ int32_t WriteMakerNoteBlock(const TIETagsHandler& handler, TStream& stream)
         std::array<uint8_t, 8> header = dev.TIFFHeader;
         order = Order(header[0] != 'M');
         const Int64 first = dev.OffsetBase == 0 ? s + Int64(dev.Header.size()) + 8 : 8;
-        Put32(header.data() + 4, static_cast<uint32_t>(first), order);
+        PutOrdered<uint32_t>(header.data() + 4, static_cast<uint32_t>(first), order);
         WriteBytes(stream, header.data(), 8);
     }
     const Int64 headerEnd = s + Int64(dev.Header.size());
     const int32_t count = handler.EntryCount;
     std::vector<uint8_t> block(2 + 12 * size_t(count) + 4, 0);
-    Put16(block.data(), static_cast<uint16_t>(count), order);
+    PutOrdered<uint16_t>(block.data(), static_cast<uint16_t>(count), order);
     const Int64 blockStart = stream.Position();
     std::vector<uint8_t> data;
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* in = handler.EntryArray.data() + 12 * size_t(i);
         uint8_t* out = block.data() + 2 + 12 * size_t(i);
-        const uint16_t type = GetLE16(in + 2);
-        const uint32_t valueCount = GetLE32(in + 4);
+        const uint16_t type = GetLE<uint16_t>(in + 2);
+        const uint32_t valueCount = GetLE<uint32_t>(in + 4);
         const uint64_t size = uint64_t(EXIFTypeSize(type)) * valueCount;
-        Put16(out, GetLE16(in), order);
-        Put16(out + 2, type, order);
-        Put32(out + 4, valueCount, order);
+        PutOrdered<uint16_t>(out, GetLE<uint16_t>(in), order);
+        PutOrdered<uint16_t>(out + 2, type, order);
+        PutOrdered<uint32_t>(out + 4, valueCount, order);
         if (size <= 4) {
             ConvertInline(in + 8, out + 8, type, std::endian::little, order);
             continue;
         }
-        const uint32_t from = GetLE32(in + 8);
+        const uint32_t from = GetLE<uint32_t>(in + 8);
         const Int64 at = blockStart + Int64(block.size() + data.size());
         if (from <= handler.Entries.size() && handler.Entries.size() - from >= size)
             data.insert(data.end(), handler.Entries.begin() + from, handler.Entries.begin() + from + int64_t(size));
         if (data.size() % 2) data.push_back(0);
-        Put32(out + 8, static_cast<uint32_t>(dev.OffsetBase == 0 ? at : at - headerEnd), order);
+        PutOrdered<uint32_t>(out + 8, static_cast<uint32_t>(dev.OffsetBase == 0 ? at : at - headerEnd), order);
     }
     WriteBytes(stream, block.data(), block.size());
     WriteBytes(stream, data.data(), data.size());

@@ -28,7 +28,7 @@ bool ReadStreamHeader(TStream& stream, const char* magic, int32_t& length)
     uint8_t h[kHeaderSize];
     if (stream.Read(h, kHeaderSize) != kHeaderSize) return false;
     if (std::memcmp(h, magic, 4) != 0 || (h[4] | h[5] | h[6] | h[7]) != 0) return false;
-    length = static_cast<int32_t>(GetLE32(h + 8));
+    length = static_cast<int32_t>(GetLE<uint32_t>(h + 8));
     return length >= 0;
 }
 
@@ -37,7 +37,7 @@ void WriteStreamHeader(TStream& stream, const char* magic, int64_t length)
     uint8_t h[kHeaderSize] = {};
     std::memcpy(h, magic, 4);
     const uint32_t n = length > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(length);
-    PutLE32(h + 8, n);
+    PutLE<uint32_t>(h + 8, n);
     stream.WriteBuffer(h, kHeaderSize);
 }
 

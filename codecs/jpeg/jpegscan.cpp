@@ -37,7 +37,7 @@ bool ReadByte(TStream& S, uint8_t& B) { return S.Read(&B, 1) == 1; }
 bool ReadSegmentLength(TStream& S, int32_t& L)
 {
     uint16_t Length = 0;
-    if (!ReadBE16(S, Length)) return false;
+    if (!ReadOrdered(S, Length, std::endian::big)) return false;
     L = Length;
     return true;
 }

@@ -42,7 +42,7 @@ uint32_t DrawDibRealize(HDRAWDIB, HDC, bool) { return 0; }
 size_t ParsePackedDIB(const void* packed, size_t size, BITMAPINFO& info) {
     if (!packed || size < 40) return 0;
     const auto* p = static_cast<const uint8_t*>(packed);
-    const uint32_t headerSize = GetLE32(p);
+    const uint32_t headerSize = GetLE<uint32_t>(p);
     if (headerSize < 40 || headerSize > size) return 0;
     info.bmiHeader = ReadBitmapInfoHeader(p);
     info.bmiColors.clear();

@@ -238,12 +238,12 @@ void TIcon::LoadFromStream(TStream& stream) {
     const char* const invalid = "Icon image is not valid";
     const Int64 start = stream.Position();
     uint8_t dir[6];
-    if (stream.Read(dir, 6) != 6 || GetLE16(dir) != 0 || (GetLE16(dir + 2) != 1 && GetLE16(dir + 2) != 2) ||
-        GetLE16(dir + 4) == 0)
-        throw EInvalidGraphic(invalid);
+    if (stream.Read(dir, 6) != 6) throw EInvalidGraphic(invalid);
+    const uint16_t reserved = GetLE<uint16_t>(dir), type = GetLE<uint16_t>(dir + 2), count = GetLE<uint16_t>(dir + 4);
+    if (reserved != 0 || (type != 1 && type != 2) || count == 0) throw EInvalidGraphic(invalid);
     uint8_t entry[16];
     if (stream.Read(entry, 16) != 16) throw EInvalidGraphic(invalid);
-    const uint32_t bytes = GetLE32(entry + 8), offset = GetLE32(entry + 12);
+    const uint32_t bytes = GetLE<uint32_t>(entry + 8), offset = GetLE<uint32_t>(entry + 12);
     if (bytes < 40 || bytes > 64u * 1024 * 1024 || start + offset + bytes > stream.Size())
         throw EInvalidGraphic(invalid);
     std::vector<uint8_t> data(bytes);
@@ -301,14 +301,14 @@ void TIcon::SaveToStream(TStream& stream) {
     const auto maskRow = static_cast<uint32_t>(SurfaceRowLength(w, 1));
     const uint32_t bytes = 40 + colorBytes + maskRow * static_cast<uint32_t>(h);
     uint8_t head[22] = {0};
-    PutLE16(head + 2, 1);
-    PutLE16(head + 4, 1);
+    PutLE<uint16_t>(head + 2, 1);
+    PutLE<uint16_t>(head + 4, 1);
     head[6] = static_cast<uint8_t>(w >= 256 ? 0 : w);
     head[7] = static_cast<uint8_t>(h >= 256 ? 0 : h);
-    PutLE16(head + 10, 1);
-    PutLE16(head + 12, static_cast<uint16_t>(color.BitCount()));
-    PutLE32(head + 14, bytes);
-    PutLE32(head + 18, 22);
+    PutLE<uint16_t>(head + 10, 1);
+    PutLE<uint16_t>(head + 12, static_cast<uint16_t>(color.BitCount()));
+    PutLE<uint32_t>(head + 14, bytes);
+    PutLE<uint32_t>(head + 18, 22);
     stream.WriteBuffer(head, 22);
     BITMAPINFOHEADER bih;
     bih.biWidth = w;

@@ -81,7 +81,7 @@ uint8_t ColorTypeOf(uint32_t Space)
 // The data colour space at bytes 16 to 19 of a profile header, big-endian.
 uint32_t HeaderColorSpace(const void* Header)
 {
-    return GetBE32(static_cast<const uint8_t*>(Header) + 16);
+    return GetBE<uint32_t>(static_cast<const uint8_t*>(Header) + 16);
 }
 
 // A LittleCMS format of 16-bit channels, padded to the 4 words of COLOR.

@@ -43,7 +43,8 @@ void StoreNative(void* P, T Value) noexcept
     std::memcpy(P, &Value, sizeof Value);
 }
 
-// The sizeof(T) bytes at P read as a value stored in Order; P must hold that many bytes.
+// The sizeof(T) bytes at P read as a value stored in Order, which may be known only at
+// run time (structures that begin with "II" or "MM"); P must hold that many bytes.
 template <std::unsigned_integral T>
 T GetOrdered(const uint8_t* P, std::endian Order) noexcept
 {
@@ -58,81 +59,30 @@ void PutOrdered(uint8_t* P, T Value, std::endian Order) noexcept
     StoreNative(P, Order == std::endian::native ? Value : ByteSwap(Value));
 }
 
-// Fixed orders. Signed values are read as their unsigned pattern and cast by the caller.
-inline uint16_t GetLE16(const uint8_t* P) noexcept
+// Fields whose order the format fixes: GetLE<uint32_t>(P), PutBE<uint16_t>(P, Value).
+// Signed values are read as their unsigned pattern and cast by the caller.
+template <std::unsigned_integral T>
+T GetLE(const uint8_t* P) noexcept
 {
-    return GetOrdered<uint16_t>(P, std::endian::little);
-}
-inline uint32_t GetLE32(const uint8_t* P) noexcept
-{
-    return GetOrdered<uint32_t>(P, std::endian::little);
-}
-inline uint64_t GetLE64(const uint8_t* P) noexcept
-{
-    return GetOrdered<uint64_t>(P, std::endian::little);
-}
-inline uint16_t GetBE16(const uint8_t* P) noexcept
-{
-    return GetOrdered<uint16_t>(P, std::endian::big);
-}
-inline uint32_t GetBE32(const uint8_t* P) noexcept
-{
-    return GetOrdered<uint32_t>(P, std::endian::big);
-}
-inline uint64_t GetBE64(const uint8_t* P) noexcept
-{
-    return GetOrdered<uint64_t>(P, std::endian::big);
+    return GetOrdered<T>(P, std::endian::little);
 }
 
-inline void PutLE16(uint8_t* P, uint16_t Value) noexcept
+template <std::unsigned_integral T>
+T GetBE(const uint8_t* P) noexcept
 {
-    PutOrdered(P, Value, std::endian::little);
-}
-inline void PutLE32(uint8_t* P, uint32_t Value) noexcept
-{
-    PutOrdered(P, Value, std::endian::little);
-}
-inline void PutLE64(uint8_t* P, uint64_t Value) noexcept
-{
-    PutOrdered(P, Value, std::endian::little);
-}
-inline void PutBE16(uint8_t* P, uint16_t Value) noexcept
-{
-    PutOrdered(P, Value, std::endian::big);
-}
-inline void PutBE32(uint8_t* P, uint32_t Value) noexcept
-{
-    PutOrdered(P, Value, std::endian::big);
-}
-inline void PutBE64(uint8_t* P, uint64_t Value) noexcept
-{
-    PutOrdered(P, Value, std::endian::big);
+    return GetOrdered<T>(P, std::endian::big);
 }
 
-// Orders known only at run time, as in structures that begin with "II" or "MM".
-inline uint16_t Get16(const uint8_t* P, std::endian Order) noexcept
+template <std::unsigned_integral T>
+void PutLE(uint8_t* P, std::type_identity_t<T> Value) noexcept
 {
-    return GetOrdered<uint16_t>(P, Order);
+    PutOrdered(P, Value, std::endian::little);
 }
-inline uint32_t Get32(const uint8_t* P, std::endian Order) noexcept
+
+template <std::unsigned_integral T>
+void PutBE(uint8_t* P, std::type_identity_t<T> Value) noexcept
 {
-    return GetOrdered<uint32_t>(P, Order);
-}
-inline uint64_t Get64(const uint8_t* P, std::endian Order) noexcept
-{
-    return GetOrdered<uint64_t>(P, Order);
-}
-inline void Put16(uint8_t* P, uint16_t Value, std::endian Order) noexcept
-{
-    PutOrdered(P, Value, Order);
-}
-inline void Put32(uint8_t* P, uint32_t Value, std::endian Order) noexcept
-{
-    PutOrdered(P, Value, Order);
-}
-inline void Put64(uint8_t* P, uint64_t Value, std::endian Order) noexcept
-{
-    PutOrdered(P, Value, Order);
+    PutOrdered(P, Value, std::endian::big);
 }
 
 // Bounds-checked: the value at Offset of Buffer, or nothing when its bytes do not all lie
@@ -143,22 +93,11 @@ std::optional<T> TryGetOrdered(std::span<const uint8_t> Buffer, size_t Offset, s
     if (Offset > Buffer.size() || Buffer.size() - Offset < sizeof(T)) return std::nullopt;
     return GetOrdered<T>(Buffer.data() + Offset, Order);
 }
-inline std::optional<uint16_t> TryGet16(std::span<const uint8_t> Buffer, size_t Offset, std::endian Order) noexcept
-{
-    return TryGetOrdered<uint16_t>(Buffer, Offset, Order);
-}
-inline std::optional<uint32_t> TryGet32(std::span<const uint8_t> Buffer, size_t Offset, std::endian Order) noexcept
-{
-    return TryGetOrdered<uint32_t>(Buffer, Offset, Order);
-}
-inline std::optional<uint64_t> TryGet64(std::span<const uint8_t> Buffer, size_t Offset, std::endian Order) noexcept
-{
-    return TryGetOrdered<uint64_t>(Buffer, Offset, Order);
-}
 
-// Streams. A read gives false, and leaves Value as it was, when the stream ends before
-// the value's last byte (the bytes read so far are consumed). A write raises EWriteError
-// when the stream takes fewer bytes, as WriteBuffer does.
+// Streams: ReadOrdered(Stream, Value, std::endian::big) reads a value of Value's type.
+// A read gives false, and leaves Value as it was, when the stream ends before the value's
+// last byte (the bytes read so far are consumed). A write raises EWriteError when the
+// stream takes fewer bytes, as WriteBuffer does.
 template <std::unsigned_integral T>
 bool ReadOrdered(TStream& Stream, T& Value, std::endian Order)
 {
@@ -174,54 +113,4 @@ void WriteOrdered(TStream& Stream, T Value, std::endian Order)
     uint8_t bytes[sizeof(T)];
     PutOrdered(bytes, Value, Order);
     Stream.WriteBuffer(bytes, sizeof bytes);
-}
-
-inline bool ReadLE16(TStream& Stream, uint16_t& Value)
-{
-    return ReadOrdered(Stream, Value, std::endian::little);
-}
-inline bool ReadLE32(TStream& Stream, uint32_t& Value)
-{
-    return ReadOrdered(Stream, Value, std::endian::little);
-}
-inline bool ReadLE64(TStream& Stream, uint64_t& Value)
-{
-    return ReadOrdered(Stream, Value, std::endian::little);
-}
-inline bool ReadBE16(TStream& Stream, uint16_t& Value)
-{
-    return ReadOrdered(Stream, Value, std::endian::big);
-}
-inline bool ReadBE32(TStream& Stream, uint32_t& Value)
-{
-    return ReadOrdered(Stream, Value, std::endian::big);
-}
-inline bool ReadBE64(TStream& Stream, uint64_t& Value)
-{
-    return ReadOrdered(Stream, Value, std::endian::big);
-}
-
-inline void WriteLE16(TStream& Stream, uint16_t Value)
-{
-    WriteOrdered(Stream, Value, std::endian::little);
-}
-inline void WriteLE32(TStream& Stream, uint32_t Value)
-{
-    WriteOrdered(Stream, Value, std::endian::little);
-}
-inline void WriteLE64(TStream& Stream, uint64_t Value)
-{
-    WriteOrdered(Stream, Value, std::endian::little);
-}
-inline void WriteBE16(TStream& Stream, uint16_t Value)
-{
-    WriteOrdered(Stream, Value, std::endian::big);
-}
-inline void WriteBE32(TStream& Stream, uint32_t Value)
-{
-    WriteOrdered(Stream, Value, std::endian::big);
-}
-inline void WriteBE64(TStream& Stream, uint64_t Value)
-{
-    WriteOrdered(Stream, Value, std::endian::big);
 }

@@ -119,7 +119,7 @@ TEST(IEICCTest, StreamAndFileForms)
     icc.SaveToStream(withLength, false);
     ASSERT_EQ(withLength.Size(), 3148);
     const auto* m = static_cast<const uint8_t*>(withLength.Memory());
-    EXPECT_EQ(GetLE32(m), 3144u);
+    EXPECT_EQ(GetLE<uint32_t>(m), 3144u);
     EXPECT_EQ(std::memcmp(m + 4, bytes.data(), bytes.size()), 0);
 
     TMemoryStream bare;

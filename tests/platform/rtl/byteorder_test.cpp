@@ -36,42 +36,29 @@ const Case kCases[] = {
     {8, kBig, 0xF18203749506A7E8},
 };
 
-// Reads with the fixed-order form the case names.
-uint64_t GetFixed(const uint8_t* p, int bytes, std::endian order)
+// A case read and written through the fixed-order and the run-time-order forms, the
+// value one byte into the buffer so that it lies at an odd address.
+template <typename T>
+void ExpectEveryForm(const Case& c)
 {
-    const bool le = order == kLittle;
-    switch (bytes) {
-    case 2: return le ? GetLE16(p) : GetBE16(p);
-    case 4: return le ? GetLE32(p) : GetBE32(p);
-    default: return le ? GetLE64(p) : GetBE64(p);
-    }
-}
+    const auto value = static_cast<T>(c.Value);
+    uint8_t in[9] = {0};
+    std::memcpy(in + 1, kStored, sizeof kStored);
+    EXPECT_EQ(c.Order == kLittle ? GetLE<T>(in + 1) : GetBE<T>(in + 1), value);
+    EXPECT_EQ(GetOrdered<T>(in + 1, c.Order), value);
 
-void PutFixed(uint8_t* p, int bytes, std::endian order, uint64_t v)
-{
-    const bool le = order == kLittle;
-    switch (bytes) {
-    case 2: le ? PutLE16(p, uint16_t(v)) : PutBE16(p, uint16_t(v)); break;
-    case 4: le ? PutLE32(p, uint32_t(v)) : PutBE32(p, uint32_t(v)); break;
-    default: le ? PutLE64(p, v) : PutBE64(p, v); break;
-    }
-}
-
-uint64_t GetRuntime(const uint8_t* p, int bytes, std::endian order)
-{
-    switch (bytes) {
-    case 2: return Get16(p, order);
-    case 4: return Get32(p, order);
-    default: return Get64(p, order);
-    }
-}
-
-void PutRuntime(uint8_t* p, int bytes, std::endian order, uint64_t v)
-{
-    switch (bytes) {
-    case 2: Put16(p, uint16_t(v), order); break;
-    case 4: Put32(p, uint32_t(v), order); break;
-    default: Put64(p, v, order); break;
+    for (const bool fixed : {true, false}) {
+        uint8_t out[10];
+        std::memset(out, 0xCC, sizeof out);
+        if (!fixed)
+            PutOrdered(out + 1, value, c.Order);
+        else if (c.Order == kLittle)
+            PutLE<T>(out + 1, value);
+        else
+            PutBE<T>(out + 1, value);
+        EXPECT_EQ(std::memcmp(out + 1, kStored, sizeof(T)), 0) << (fixed ? "fixed" : "run-time") << " order";
+        EXPECT_EQ(out[0], 0xCC) << "byte before the value";
+        EXPECT_EQ(out[1 + sizeof(T)], 0xCC) << "byte after the value";
     }
 }
 
@@ -93,19 +80,10 @@ TEST(ByteOrder, EveryWidthAndOrderReadsAndWritesTheStoredBytesAtAnyAlignment)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.Bytes << (c.Order == kLittle ? " little" : " big"));
-        // One byte in front, so that the value lies at an odd address.
-        uint8_t in[9] = {0};
-        std::memcpy(in + 1, kStored, sizeof kStored);
-        EXPECT_EQ(GetFixed(in + 1, c.Bytes, c.Order), c.Value);
-        EXPECT_EQ(GetRuntime(in + 1, c.Bytes, c.Order), c.Value);
-
-        for (auto put : {PutFixed, PutRuntime}) {
-            uint8_t out[10];
-            std::memset(out, 0xCC, sizeof out);
-            put(out + 1, c.Bytes, c.Order, c.Value);
-            EXPECT_EQ(std::memcmp(out + 1, kStored, static_cast<size_t>(c.Bytes)), 0);
-            EXPECT_EQ(out[0], 0xCC) << "byte before the value";
-            EXPECT_EQ(out[1 + c.Bytes], 0xCC) << "byte after the value";
+        switch (c.Bytes) {
+        case 2: ExpectEveryForm<uint16_t>(c); break;
+        case 4: ExpectEveryForm<uint32_t>(c); break;
+        default: ExpectEveryForm<uint64_t>(c); break;
         }
     }
 }
@@ -113,12 +91,12 @@ TEST(ByteOrder, EveryWidthAndOrderReadsAndWritesTheStoredBytesAtAnyAlignment)
 TEST(ByteOrder, SignedValuesComeBackThroughTheirPattern)
 {
     uint8_t b[4];
-    PutLE32(b, static_cast<uint32_t>(int32_t{-2}));
+    PutLE<uint32_t>(b, static_cast<uint32_t>(int32_t{-2}));
     EXPECT_EQ(b[0], 0xFE);
     EXPECT_EQ(b[3], 0xFF);
-    EXPECT_EQ(static_cast<int32_t>(GetLE32(b)), -2);
-    PutBE16(b, static_cast<uint16_t>(int16_t{-32768}));
-    EXPECT_EQ(static_cast<int16_t>(GetBE16(b)), -32768);
+    EXPECT_EQ(static_cast<int32_t>(GetLE<uint32_t>(b)), -2);
+    PutBE<uint16_t>(b, static_cast<uint16_t>(int16_t{-32768}));
+    EXPECT_EQ(static_cast<int16_t>(GetBE<uint16_t>(b)), -32768);
 }
 
 TEST(ByteOrder, CheckedReadsGiveNothingForValuesNotWhollyInside)
@@ -136,25 +114,25 @@ TEST(ByteOrder, CheckedReadsGiveNothingForValuesNotWhollyInside)
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(testing::Message() << "offset " << p.Offset << ", " << p.Bytes << " bytes");
-        const bool present = p.Bytes == 2   ? TryGet16(six, p.Offset, kBig).has_value()
-                             : p.Bytes == 4 ? TryGet32(six, p.Offset, kBig).has_value()
-                                            : TryGet64(six, p.Offset, kBig).has_value();
+        const bool present = p.Bytes == 2   ? TryGetOrdered<uint16_t>(six, p.Offset, kBig).has_value()
+                             : p.Bytes == 4 ? TryGetOrdered<uint32_t>(six, p.Offset, kBig).has_value()
+                                            : TryGetOrdered<uint64_t>(six, p.Offset, kBig).has_value();
         EXPECT_EQ(present, p.Present);
     }
-    EXPECT_EQ(TryGet16(six, 4, kBig), uint16_t{0x0506});
-    EXPECT_EQ(TryGet32(six, 2, kLittle), uint32_t{0x06050403});
-    EXPECT_FALSE(TryGet16({}, 0, kLittle).has_value());
+    EXPECT_EQ(TryGetOrdered<uint16_t>(six, 4, kBig), uint16_t{0x0506});
+    EXPECT_EQ(TryGetOrdered<uint32_t>(six, 2, kLittle), uint32_t{0x06050403});
+    EXPECT_FALSE(TryGetOrdered<uint16_t>({}, 0, kLittle).has_value());
 }
 
 TEST(ByteOrder, StreamValuesRoundTripInTheirStoredOrder)
 {
     TMemoryStream s;
-    WriteLE16(s, 0x0102);
-    WriteBE16(s, 0x0304);
-    WriteLE32(s, 0x05060708);
-    WriteBE32(s, 0x090A0B0C);
-    WriteLE64(s, 0x1112131415161718);
-    WriteBE64(s, 0x2122232425262728);
+    WriteOrdered<uint16_t>(s, 0x0102, kLittle);
+    WriteOrdered<uint16_t>(s, 0x0304, kBig);
+    WriteOrdered<uint32_t>(s, 0x05060708, kLittle);
+    WriteOrdered<uint32_t>(s, 0x090A0B0C, kBig);
+    WriteOrdered<uint64_t>(s, 0x1112131415161718, kLittle);
+    WriteOrdered<uint64_t>(s, 0x2122232425262728, kBig);
     const uint8_t expected[] = {0x02, 0x01, 0x03, 0x04, 0x08, 0x07, 0x06, 0x05, 0x09, 0x0A, 0x0B, 0x0C, 0x18, 0x17,
                                 0x16, 0x15, 0x14, 0x13, 0x12, 0x11, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28};
     ASSERT_EQ(s.Size(), Int64(sizeof expected));
@@ -164,8 +142,8 @@ TEST(ByteOrder, StreamValuesRoundTripInTheirStoredOrder)
     uint16_t a = 0, b = 0;
     uint32_t c = 0, d = 0;
     uint64_t e = 0, f = 0;
-    EXPECT_TRUE(ReadLE16(s, a) && ReadBE16(s, b) && ReadLE32(s, c) && ReadBE32(s, d) && ReadLE64(s, e) &&
-                ReadBE64(s, f));
+    EXPECT_TRUE(ReadOrdered(s, a, kLittle) && ReadOrdered(s, b, kBig) && ReadOrdered(s, c, kLittle) &&
+                ReadOrdered(s, d, kBig) && ReadOrdered(s, e, kLittle) && ReadOrdered(s, f, kBig));
     EXPECT_EQ(a, 0x0102);
     EXPECT_EQ(b, 0x0304);
     EXPECT_EQ(c, 0x05060708u);
@@ -180,19 +158,19 @@ TEST(ByteOrder, AStreamEndingInsideAValueLeavesItUnread)
     s.Write("\x01\x02\x03", 3);
     s.SetPosition(0);
     uint32_t v = 77;
-    EXPECT_FALSE(ReadBE32(s, v));
+    EXPECT_FALSE(ReadOrdered(s, v, kBig));
     EXPECT_EQ(v, 77u);
     uint16_t w = 5;
-    EXPECT_FALSE(ReadLE16(s, w)) << "nothing is left after the short read";
+    EXPECT_FALSE(ReadOrdered(s, w, kLittle)) << "nothing is left after the short read";
     EXPECT_EQ(w, 5);
 }
 
 TEST(ByteOrder, AStreamTakingFewerBytesRaises)
 {
     TShortStream s(3);
-    EXPECT_THROW(WriteLE32(s, 1), EWriteError);
+    EXPECT_THROW(WriteOrdered<uint32_t>(s, 1, kLittle), EWriteError);
     TShortStream roomy(4);
-    EXPECT_NO_THROW(WriteBE32(roomy, 0xDEADBEEF));
+    EXPECT_NO_THROW(WriteOrdered<uint32_t>(roomy, 0xDEADBEEF, kBig));
     EXPECT_EQ(roomy.Size(), 4);
 }
 
@@ -206,5 +184,5 @@ TEST(ByteOrder, NativeValuesAtOddAddresses)
     EXPECT_EQ(f, 1.25f);
     EXPECT_EQ(LoadNative<float>(buffer + 1), 1.25f);
     EXPECT_EQ(LoadNative<uint16_t>(buffer + 7), 0xBEEF);
-    EXPECT_EQ(LoadNative<uint16_t>(buffer + 7), Get16(buffer + 7, std::endian::native));
+    EXPECT_EQ(LoadNative<uint16_t>(buffer + 7), GetOrdered<uint16_t>(buffer + 7, std::endian::native));
 }

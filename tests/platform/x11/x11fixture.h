@@ -163,7 +163,7 @@ struct TShot {
     uint32_t At(int x, int y) const
     {
         const uint8_t* p = Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(BytesPerLine) + static_cast<size_t>(x) * 4;
-        const uint32_t v = Get32(p, MsbFirst ? std::endian::big : std::endian::little);
+        const uint32_t v = GetOrdered<uint32_t>(p, MsbFirst ? std::endian::big : std::endian::little);
         auto channel = [v](uint32_t mask) {
             uint32_t c = v & mask;
             while (mask != 0 && (mask & 1) == 0) {
