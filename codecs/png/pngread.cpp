@@ -316,11 +316,11 @@ void TPNGReader::Run(bool Preview)
 }  // namespace
 
 void ReadPNGStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& IOParams, TIEProgressRecord& Progress,
-                   bool Preview)
+                   const TPNGReadOptions& Options)
 {
     try {
         TPNGReader Reader(Stream, Bitmap, IOParams, Progress);
-        Reader.Run(Preview);
+        Reader.Run(Options.Preview);
     } catch (...) {
         Progress.Abort();
     }

@@ -30,10 +30,10 @@ using testsupport::ShellQuote;
 using Reader = std::function<void(TStream&, TIEBitmap&, TIOParamsVals&, TIEProgressRecord&, bool Preview)>;
 
 const Reader ReadJPEG = [](TStream& S, TIEBitmap& B, TIOParamsVals& P, TIEProgressRecord& R, bool Preview) {
-    ReadJPEGStream(S, nullptr, B, P, R, Preview, false, true, false, true, true, -1, false);
+    ReadJPEGStream(S, nullptr, B, P, R, {.Preview = Preview});
 };
 const Reader ReadPNG = [](TStream& S, TIEBitmap& B, TIOParamsVals& P, TIEProgressRecord& R, bool Preview) {
-    ReadPNGStream(S, B, P, R, Preview);
+    ReadPNGStream(S, B, P, R, {.Preview = Preview});
 };
 
 struct Result {
