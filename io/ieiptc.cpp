@@ -14,13 +14,18 @@ constexpr std::string_view kPhotoshop = "Photoshop 3.0";
 constexpr size_t kWrapperSize = 26;
 constexpr size_t kWrapperSizeField = 22;
 
-// Where the records start: after the "8BIM" 04 04 resource header of a Photoshop block.
+// Where the records start: after the "8BIM" 04 04 resource header of a Photoshop block,
+// its name (a length byte and text, padded to an even size) and its 4-byte size. The
+// size is skipped, not scanned: a block of 7 KB or more holds a 0x1C byte there.
 size_t RecordsStart(const uint8_t* p, size_t n)
 {
     if (n < kPhotoshop.size() || std::memcmp(p, kPhotoshop.data(), kPhotoshop.size()) != 0) return 0;
     static const uint8_t resource[6] = {'8', 'B', 'I', 'M', 0x04, 0x04};
     const uint8_t* found = std::search(p, p + n, resource, resource + 6);
-    return found == p + n ? 0 : static_cast<size_t>(found - p) + 6;
+    if (found == p + n) return 0;
+    const size_t name = static_cast<size_t>(found - p) + 6;
+    if (name >= n) return n;
+    return std::min(n, name + (size_t(p[name]) + 2) / 2 * 2 + 4);
 }
 
 }  // namespace

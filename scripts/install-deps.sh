@@ -11,6 +11,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fonts-wqy-zenhei
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps poppler-utils qpdf libtiff-tools imagemagick
+  # fuzz/: clang with libFuzzer, and the symbolizer that names the frames of its reports
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

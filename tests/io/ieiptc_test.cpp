@@ -62,6 +62,26 @@ TEST(IPTC, WrappedRoundTripDropsVersionAndEmptyRecords)
     EXPECT_EQ(Records(Back), (std::vector<Rec>{{2, 5, "Title"}, {2, 25, "keyword"}, {1, 90, "\x1B%G"}}));
 }
 
+// The resource's size and name lie between "8BIM" 04 04 and the records, and may hold
+// 0x1C bytes: a caption of 7200 bytes gives a size of 00 00 1C 75.
+TEST(IPTC, WrappedRecordsAfterAnySizeOrName)
+{
+    TIEIPTCInfoList L;
+    Add(L, 2, 120, std::string(7200, 'c'));
+    Add(L, 2, 5, "Title");
+    const auto Saved = L.SaveToBuffer(true);
+    ASSERT_EQ(Saved[24], 0x1C);
+    std::vector<uint8_t> Named(Saved.begin(), Saved.begin() + 20);
+    const uint8_t NameAndSize[] = {3, 0x1C, 0x1C, 'n', 0, 0, 0, 0};  // name "\x1C\x1Cn", size 0
+    Named.insert(Named.end(), std::begin(NameAndSize), std::end(NameAndSize));
+    Named.insert(Named.end(), Saved.begin() + 26, Saved.end());
+    for (const std::vector<uint8_t>& B : {Saved, Named}) {
+        TIEIPTCInfoList Back;
+        EXPECT_TRUE(Back.LoadFromBuffer(B.data(), static_cast<int32_t>(B.size())));
+        EXPECT_EQ(Records(Back), (std::vector<Rec>{{2, 120, std::string(7200, 'c')}, {2, 5, "Title"}}));
+    }
+}
+
 TEST(IPTC, LongRecordUsesTheExtendedCount)
 {
     TIEIPTCInfoList L;
