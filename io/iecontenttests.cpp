@@ -4,19 +4,20 @@
 #include <vector>
 
 #include "io/iestreampeek.h"
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/classes.h"
 
 namespace {
 
+// Words of the peeked head; callers check the head is long enough first.
 uint16_t Word16(const std::vector<uint8_t>& B, size_t At, bool Big)
 {
-    return Big ? static_cast<uint16_t>(B[At] << 8 | B[At + 1]) : static_cast<uint16_t>(B[At] | B[At + 1] << 8);
+    return GetOrdered<uint16_t>(B.data() + At, Big ? std::endian::big : std::endian::little);
 }
 
 uint32_t Word32(const std::vector<uint8_t>& B, size_t At, bool Big)
 {
-    return Big ? static_cast<uint32_t>(Word16(B, At, true)) << 16 | Word16(B, At + 2, true)
-               : static_cast<uint32_t>(Word16(B, At + 2, false)) << 16 | Word16(B, At, false);
+    return GetOrdered<uint32_t>(B.data() + At, Big ? std::endian::big : std::endian::little);
 }
 
 // The tags of the first IFD of a classic TIFF structure at the position (offsets from

@@ -17,6 +17,7 @@
 #include "io/ieexiforientation.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/classes.h"
 
 namespace {
@@ -162,7 +163,7 @@ std::u16string Wide(const std::vector<uint8_t>& b, size_t from, bool little)
 {
     std::u16string s;
     for (size_t i = from; i + 1 < b.size(); i += 2) {
-        const char16_t c = little ? char16_t(b[i] | (b[i + 1] << 8)) : char16_t((b[i] << 8) | b[i + 1]);
+        const char16_t c = GetOrdered<uint16_t>(b.data() + i, little ? std::endian::little : std::endian::big);
         if (c == 0) break;
         s.push_back(c);
     }

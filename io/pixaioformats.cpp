@@ -11,6 +11,7 @@
 #include "io/ieloadinfo.h"
 #include "io/pixaio.h"
 #include "io/pixaiopdffile.h"
+#include "platform/rtl/byteorder.h"
 
 namespace {
 constexpr TColor kWhite = 0xFFFFFF;
@@ -23,7 +24,7 @@ bool ReadStreamHeader(TStream& stream, const char* magic, int32_t& length)
     uint8_t h[kHeaderSize];
     if (stream.Read(h, kHeaderSize) != kHeaderSize) return false;
     if (std::memcmp(h, magic, 4) != 0 || (h[4] | h[5] | h[6] | h[7]) != 0) return false;
-    length = static_cast<int32_t>(h[8] | h[9] << 8 | h[10] << 16 | static_cast<uint32_t>(h[11]) << 24);
+    length = static_cast<int32_t>(GetLE<uint32_t>(h + 8));
     return length >= 0;
 }
 
@@ -32,7 +33,7 @@ void WriteStreamHeader(TStream& stream, const char* magic, int64_t length)
     uint8_t h[kHeaderSize] = {};
     std::memcpy(h, magic, 4);
     const uint32_t n = length > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(length);
-    for (int i = 0; i < 4; ++i) h[8 + i] = static_cast<uint8_t>(n >> (8 * i));
+    PutLE<uint32_t>(h + 8, n);
     stream.WriteBuffer(h, kHeaderSize);
 }
 

@@ -8,6 +8,7 @@
 
 #include "codecs/jpeg/jpegcodec.h"
 #include "tests/codecs/jpeg_png_fixtures.h"
+#include "tests/support/byteorder.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -199,7 +200,7 @@ TEST(JPEGEXIF, ResolutionFromTheBlock)
     auto Block = [](uint32_t Num, uint32_t Den, uint16_t Unit, bool WithResolution) {
         std::vector<uint8_t> B = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
         auto N = [&B](uint32_t V, int Bytes) {
-            for (int I = 0; I < Bytes; ++I) B.push_back(uint8_t(V >> (8 * I)));
+            Bytes == 2 ? testsupport::AppendLE16(B, uint16_t(V)) : testsupport::AppendLE32(B, V);
         };
         const uint32_t Entries = WithResolution ? 3 : 1, Data = 8 + 2 + 12 * Entries + 4;
         N(Entries, 2);
@@ -239,7 +240,7 @@ TEST(JPEGEXIF, ResolutionFromTheBlock)
         auto Bytes = Written(*Image, W);
         if (!C.JFIF) {  // drop the generated JFIF APP0 right after SOI
             ASSERT_EQ(Bytes[3], 0xE0);
-            Bytes.erase(Bytes.begin() + 2, Bytes.begin() + 4 + ((Bytes[4] << 8) | Bytes[5]));
+            Bytes.erase(Bytes.begin() + 2, Bytes.begin() + 4 + testsupport::BE16At(Bytes, 4));
         }
         auto L = Read(Bytes);
         ASSERT_FALSE(L->Pr.Aborted);

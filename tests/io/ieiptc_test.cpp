@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/ieiptc.h"
+#include "tests/support/byteorder.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(IPTC, WrappedRoundTripDropsVersionAndEmptyRecords)
     ASSERT_GE(B.size(), 26u);
     EXPECT_EQ(std::string(B.begin(), B.begin() + 26), std::string("Photoshop 3.0\0008BIM\x04\x04\0\0", 22) +
                                                           std::string(B.begin() + 22, B.begin() + 26));
-    const uint32_t Size = (B[22] << 24) | (B[23] << 16) | (B[24] << 8) | B[25];
+    const uint32_t Size = testsupport::BE32At(B, 22);
     EXPECT_EQ(Size, (5 + 5) + (5 + 7) + (5 + 3)) << "records only, tag bytes included, no padding";
     EXPECT_EQ(B.size() % 2, 0u);
     TIEIPTCInfoList Back;

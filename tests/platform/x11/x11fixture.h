@@ -25,6 +25,7 @@
 #include "platform/ui/layered.h"
 #include "platform/x11/x11backend.h"
 #include "platform/x11/x11display.h"
+#include "tests/support/byteorder.h"
 #include "tests/support/support.h"
 
 
@@ -139,10 +140,7 @@ struct TShot {
     uint32_t Masks[3] = {};
     std::vector<uint8_t> Pixels;
 
-    static uint32_t Be32(const std::vector<uint8_t>& b, size_t at)
-    {
-        return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
-    }
+    static uint32_t Be32(const std::vector<uint8_t>& b, size_t at) { return testsupport::BE32At(b, at); }
     bool Load(const std::vector<uint8_t>& b)
     {
         if (b.size() < 100) return false;
@@ -163,8 +161,7 @@ struct TShot {
     uint32_t At(int x, int y) const
     {
         const uint8_t* p = Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(BytesPerLine) + static_cast<size_t>(x) * 4;
-        const uint32_t v = MsbFirst ? (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]
-                                    : (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+        const uint32_t v = GetOrdered<uint32_t>(p, MsbFirst ? std::endian::big : std::endian::little);
         auto channel = [v](uint32_t mask) {
             uint32_t c = v & mask;
             while (mask != 0 && (mask & 1) == 0) {
