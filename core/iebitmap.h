@@ -8,10 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/iedataaccess.h"
+#include "core/iepixelhelpers.h"
 #include "core/ierender.h"
+#include "core/ieresamplefilter.h"
 #include "platform/rtl/types.h"
-#include "processing/iepixelhelpers.h"
-#include "processing/ieresamplefilters.h"
 
 class TBitmap;
 class TCanvas;
@@ -48,12 +49,6 @@ inline int32_t IEBytesPerPixel(TIEPixelFormat format) {
     const auto i = static_cast<uint32_t>(format);
     return i < 11 ? IEBitsPerPixel[i] / 8 : 0;
 }
-
-// Access flags of TIEBaseBitmap::Access and of TIEFileBuffer pieces: with read, a row
-// fetched from a file is filled from it; with write, it is written back when released.
-using TIEDataAccess = uint8_t;
-constexpr TIEDataAccess iedRead = 1;
-constexpr TIEDataAccess iedWrite = 2;
 
 // -1: the memory threshold of new images follows the physical memory; otherwise its value.
 extern int64_t IEMemoryThresholdOverride;

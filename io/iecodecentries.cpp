@@ -7,8 +7,8 @@
 #include "codecs/png/pngcodec.h"
 #include "core/iebitmap.h"
 #include "core/iemask.h"
+#include "core/ieprogress.h"
 #include "io/iefileformats.h"
-#include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 

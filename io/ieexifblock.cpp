@@ -12,10 +12,10 @@
 
 #include "codecs/jpeg/jpegcodec.h"
 #include "core/iebitmap.h"
+#include "core/ieprogress.h"
 #include "core/iesaturate.h"
 #include "io/ieexififd.h"
 #include "io/ieexiforientation.h"
-#include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 

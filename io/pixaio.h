@@ -12,11 +12,11 @@
 #include <string>
 
 #include "core/iebitmap.h"
+#include "core/iepixelhelpers.h"
+#include "core/ieprogress.h"
 #include "core/iewordtable.h"
 #include "io/ieiothread.h"
-#include "io/ieprogress.h"
 #include "io/ioparams.h"
-#include "processing/iepixelhelpers.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/component.h"

@@ -9,6 +9,7 @@
 
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
+#include "core/iepixelhelpers.h"
 #include "core/iestaticinit.h"
 #include "core/iesysinfo.h"
 #include "core/iewordtable.h"
@@ -16,7 +17,6 @@
 #include "io/ioparams.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/clipbrd.h"
-#include "processing/iepixelhelpers.h"
 
 namespace {
 
