@@ -304,11 +304,6 @@ void ReadThumbnail(const Reader& r, uint32_t ifd1, TIEBitmap& thumb)
 
 }  // namespace
 
-bool IsEXIFBlock(const void* data, int32_t length)
-{
-    return data && length >= 5 && std::memcmp(data, "Exif\0", 5) == 0;
-}
-
 bool ParseEXIFBlock(const void* data, int32_t length, TIOParamsVals& record)
 {
     if (!IsEXIFBlock(data, length)) return false;

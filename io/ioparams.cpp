@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/iebitmap.h"
-#include "io/ieexifblock.h"
+#include "io/ieexifsignature.h"
 #include "io/ieresolution.h"
 #include "io/pixaio.h"
 #include "platform/rtl/datetime.h"
