@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/iebitmap.h"
@@ -111,6 +112,9 @@ public:
     void AdjustDPI();
     // Passes the record's resolution to an attached single-image view.
     virtual void SyncViewDpi();
+    // Gives an attached single-image view the resolution the record took, inside the
+    // view's update lock so that it does not repaint; an absent value keeps the view's own.
+    void PassDpiToView(std::optional<int32_t> dpiX, std::optional<int32_t> dpiY);
     // Refreshes the attached view (by a posted notice when called on a worker) and
     // tells it that its image changed.
     void UpdateAttachedImage();
