@@ -13,9 +13,9 @@
 #include "codecs/png/pngguard.h"
 #include "codecs/png/pngminimumdata.h"
 #include "core/iebitmap.h"
+#include "core/iepixellimit.h"
+#include "core/ieplausiblesize.h"
 #include "core/ieprogress.h"
-#include "io/iepixellimit.h"
-#include "io/ieplausiblesize.h"
 #include "io/ieresolution.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
@@ -316,11 +316,11 @@ void TPNGReader::Run(bool Preview)
 }  // namespace
 
 void ReadPNGStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& IOParams, TIEProgressRecord& Progress,
-                   bool Preview)
+                   const TPNGReadOptions& Options)
 {
     try {
         TPNGReader Reader(Stream, Bitmap, IOParams, Progress);
-        Reader.Run(Preview);
+        Reader.Run(Options.Preview);
     } catch (...) {
         Progress.Abort();
     }
