@@ -12,7 +12,7 @@
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
 #include "core/ieconvertpixel.h"
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 #include "processing/ieresample.h"
 #include "processing/iespecialresamplers.h"
 

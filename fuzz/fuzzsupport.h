@@ -12,7 +12,7 @@
 
 #include "codecs/ielibrarystartup.h"
 #include "core/iepixellimit.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 
 // 16 million pixels: every seed and any image a few kilobytes can describe fits.
 inline constexpr int64_t kFuzzMaxImagePixels = int64_t{1} << 24;

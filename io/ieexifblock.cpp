@@ -12,10 +12,10 @@
 
 #include "codecs/jpeg/jpegcodec.h"
 #include "core/iebitmap.h"
+#include "core/ieprogress.h"
 #include "core/iesaturate.h"
 #include "io/ieexififd.h"
 #include "io/ieexiforientation.h"
-#include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/byteorder.h"
 #include "platform/rtl/classes.h"
@@ -304,11 +304,6 @@ void ReadThumbnail(const Reader& r, uint32_t ifd1, TIEBitmap& thumb)
 }
 
 }  // namespace
-
-bool IsEXIFBlock(const void* data, int32_t length)
-{
-    return data && length >= 5 && std::memcmp(data, "Exif\0", 5) == 0;
-}
 
 bool ParseEXIFBlock(const void* data, int32_t length, TIOParamsVals& record)
 {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "platform/rtl/classes.h"
 
 class TIEBitmap;

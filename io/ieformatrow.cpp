@@ -2,7 +2,7 @@
 
 #include "core/iebitmap.h"
 #include "core/iemask.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 
 const TIEFormatRow* FindFormatRow(TIEFileFormatCode Code)
 {

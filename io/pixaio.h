@@ -9,14 +9,15 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/iebitmap.h"
+#include "core/iepixelhelpers.h"
+#include "core/ieprogress.h"
 #include "core/iewordtable.h"
 #include "io/ieiothread.h"
-#include "io/ieprogress.h"
 #include "io/ioparams.h"
-#include "processing/iepixelhelpers.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/component.h"
@@ -111,6 +112,9 @@ public:
     void AdjustDPI();
     // Passes the record's resolution to an attached single-image view.
     virtual void SyncViewDpi();
+    // Gives an attached single-image view the resolution the record took, inside the
+    // view's update lock so that it does not repaint; an absent value keeps the view's own.
+    void PassDpiToView(std::optional<int32_t> dpiX, std::optional<int32_t> dpiY);
     // Refreshes the attached view (by a posted notice when called on a worker) and
     // tells it that its image changed.
     void UpdateAttachedImage();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/iebitmap.h"
-#include "io/pixaiodebuglog.h"
+#include "core/iedebuglog.h"
 #include "platform/rtl/byteorder.h"
 #include "platform/rtl/sysutils.h"
 #include "processing/iepixformathelpers.h"

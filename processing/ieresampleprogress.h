@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/iebitmap.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "platform/rtl/classes.h"
 
 // Reports a percentage through an optional event, skipping repeats when asked to.

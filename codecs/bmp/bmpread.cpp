@@ -10,7 +10,7 @@
 #include "core/iebitmap.h"
 #include "core/iemask.h"
 #include "core/iepixellimit.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"

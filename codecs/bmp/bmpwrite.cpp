@@ -7,7 +7,7 @@
 #include "codecs/bmp/bmpformat.h"
 #include "codecs/bmp/bmprle.h"
 #include "core/iebitmap.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"

@@ -5,9 +5,9 @@
 #include "codecs/png/pngcodec.h"
 #include "core/iebitmap.h"
 #include "core/iemask.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "codecs/bmp/bmp.h"
 #include "core/iebitmap.h"
 #include "core/iemask.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 #include "tests/support/byteorder.h"

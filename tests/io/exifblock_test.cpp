@@ -8,8 +8,8 @@
 
 #include "codecs/jpeg/jpegcodec.h"
 #include "core/iebitmap.h"
+#include "core/ieprogress.h"
 #include "io/ieexifblock.h"
-#include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 #include "tests/io/exif_builder.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "core/iebitmap.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
 
 namespace {
