@@ -8,7 +8,7 @@
 
 #include "codecs/jpeg/jpegcodec.h"
 #include "core/iebitmap.h"
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
@@ -28,7 +28,7 @@ int main()
     TIEProgressRecord Progress;
     Progress.AbortFlag = &Abort;
     const auto T0 = std::chrono::steady_clock::now();
-    ReadJPEGStream(In, nullptr, Bitmap, Params, Progress, false, false, true, false, true, true, -1, false);
+    ReadJPEGStream(In, nullptr, Bitmap, Params, Progress, {});
     const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
     std::filesystem::remove(File);
     std::printf("8000 x 6000 JPEG, limit %lld pixels: %s, %d x %d in %.3f s\n",

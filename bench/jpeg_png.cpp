@@ -102,7 +102,7 @@ int main()
         TFileStream F(Jpg, fmOpenRead);
         TIEBitmap& B = Target;
         TIOParamsVals P;
-        ReadJPEGStream(F, nullptr, B, P, Progress, false, false, false, false, false, false, -1, false);
+        ReadJPEGStream(F, nullptr, B, P, Progress, {.ReadMetadata = false, .ApplyICC = false, .ReadICC = false});
     });
     const double TheirDecode = Tools ? Time(Runs, [&] {
         Run(("/usr/bin/djpeg -ppm -outfile /dev/null " + Jpg).c_str());
@@ -118,7 +118,7 @@ int main()
         TFileStream F(Png, fmOpenRead);
         TIEBitmap& B = Target;
         TIOParamsVals P;
-        ReadPNGStream(F, B, P, Progress, false);
+        ReadPNGStream(F, B, P, Progress, {});
     });
     const bool Magick = Has("/usr/bin/convert");
     const double TheirPng = Magick ? Time(Runs, [&] { Run(("/usr/bin/convert " + Png + " null:").c_str()); }) : 0;

@@ -4,6 +4,7 @@
 // reached through GetScanline (row 0 = top of the picture), whatever the location.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,6 +50,9 @@ inline int32_t IEBytesPerPixel(TIEPixelFormat format) {
     const auto i = static_cast<uint32_t>(format);
     return i < 11 ? IEBitsPerPixel[i] / 8 : 0;
 }
+
+// Row alignment in bits of a new image, and of every alpha channel.
+inline constexpr int32_t IEDefaultRowAlignment = 32;
 
 // Access flags of TIEBaseBitmap::Access and of TIEFileBuffer pieces: with read, a row
 // fetched from a file is filled from it; with write, it is written back when released.
@@ -332,9 +336,17 @@ public:
     // Writes the dump into memory from `buffer` (room for all of it) or, without a buffer,
     // to the stream at its position.
     void SaveRawToStream(void* buffer, TStream* stream);
-    // False when the magic differs or the version is negative (image untouched); a dump
-    // that ends early leaves an empty image and gives False.
-    bool LoadRawFromStream(void* buffer, TStream* stream);
+    // Reads a dump from the stream's position, or from the `length` bytes at `buffer`;
+    // True after a complete read. False, with the image untouched, when the magic differs,
+    // the version is negative, or the header describes no image the bytes that follow
+    // can hold: a size refused by IEImageSizeAllowed, no valid pixel format, a palette of
+    // more than 256 entries, a row alignment that is no multiple of 8 bits from 8 to
+    // 32768, or rows (and alpha rows) running past the end. Rows stored with another
+    // alignment than the image's own (an image outside memory keeps its own) are cut or
+    // padded with zeros. Only a stream that ends before the size it reported, or an
+    // allocation that fails, leaves an empty image.
+    bool LoadRawFromStream(TStream* stream);
+    bool LoadRawFromStream(const void* buffer, size_t length);
 
     // ---- fields (the pixel storage ones are in TIEBitmapStorage)
     bool IsAlphaBitmap = false;
@@ -350,7 +362,7 @@ public:
     int32_t DisplayOffsetSpare = 0;
     bool DisplayAdjust = false;
     int32_t DisplayContrast = 0;
-    int32_t RowAlignment = 32;
+    int32_t RowAlignment = IEDefaultRowAlignment;
     uint8_t Allocator = 2;  // 0 heap, 1 AllocGlobalBlock, 2 AllocLargeBlock
     bool ReallocPending = true;
 

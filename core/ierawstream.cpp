@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/iebitmap.h"
+#include "core/iepixellimit.h"
 #include "core/iesizes.h"
 #include "platform/rtl/classes.h"
 
@@ -62,15 +63,20 @@ private:
     TStream* stream_;
 };
 
-// Reads from a buffer or a stream; a stream that ends early makes ok() false.
+// Reads from a caller's buffer of known length or from a stream; a source that ends
+// early makes ok() false.
 class TRawSource {
 public:
-    TRawSource(const uint8_t* buffer, TStream* stream) : buffer_(buffer), stream_(stream) {}
+    TRawSource(const uint8_t* buffer, size_t length) : buffer_(buffer), left_(length) {}
+    explicit TRawSource(TStream* stream) : stream_(stream) {}
     bool Bytes(void* data, size_t count)
     {
-        if (buffer_) {
-            std::memcpy(data, buffer_, count);
+        if (!ok_) return false;
+        if (!stream_) {
+            if (count > left_) return ok_ = false;
+            if (count > 0) std::memcpy(data, buffer_, count);
             buffer_ += count;
+            left_ -= count;
             return true;
         }
         auto* p = static_cast<uint8_t*>(data);
@@ -81,7 +87,7 @@ public:
             p += got;
             count -= static_cast<size_t>(got);
         }
-        return ok_;
+        return true;
     }
     uint8_t Byte()
     {
@@ -104,27 +110,189 @@ public:
         return std::bit_cast<double>(bits);
     }
     bool ok() const { return ok_; }
+    // Bytes still to come, by the stream's own account of its size.
+    uint64_t Left()
+    {
+        if (!stream_) return left_;
+        const Int64 left = stream_->Size() - stream_->Position();
+        return left > 0 ? static_cast<uint64_t>(left) : 0;
+    }
+    // The byte `offset` bytes ahead, leaving the position where it is; false when the
+    // source ends before it.
+    bool PeekByte(uint64_t offset, uint8_t& value)
+    {
+        if (offset >= Left()) return false;
+        if (!stream_) {
+            value = buffer_[offset];
+            return true;
+        }
+        const Int64 here = stream_->Position();
+        stream_->SetPosition(here + static_cast<Int64>(offset));
+        const bool got = stream_->Read(&value, 1) == 1;
+        stream_->SetPosition(here);
+        return got;
+    }
 
 private:
-    const uint8_t* buffer_;
-    TStream* stream_;
+    const uint8_t* buffer_ = nullptr;
+    size_t left_ = 0;
+    TStream* stream_ = nullptr;
     bool ok_ = true;
 };
 
-// Rows stored with storedLength bytes each go into rows of the image's own length; the
-// shorter of the two is copied and the rest of a longer stored row is skipped.
-bool ReadRows(TRawSource& in, TIEBitmap* image, int32_t height, int32_t storedLength)
+// Fields 2 to 15 of a dump, as stored.
+struct TRawHeader {
+    int32_t version = 0;
+    std::vector<TIERGBPixel> palette;
+    int32_t width = 0, height = 0;
+    uint8_t format = ieNoFormat, alphaFull = 0;
+    int32_t paletteUsed = 0;
+    double rangeMin = 0, rangeMax = 0;
+    int32_t offsets[4] = {};
+    uint8_t displayAdjust = 0;
+    int32_t contrast = 0, alignment = 0;
+};
+
+// Wider alignments than a memory page serve no layout and would only let a short header
+// claim rows of gigabytes.
+constexpr int32_t kMaxRowAlignment = 32768;
+
+// An ie8p image holds 256 palette entries; other formats none.
+constexpr int32_t kMaxPaletteCount = 256;
+
+// False when the source ends within the header, the version is negative or the palette
+// count is out of range (checked before the palette is read).
+bool ReadHeader(TRawSource& in, TRawHeader& h)
 {
-    const int32_t rowLength = image->GetRowLength();
-    std::vector<uint8_t> row(static_cast<size_t>(std::max(storedLength, 0)));
-    for (int32_t y = 0; y < height; ++y) {
-        if (storedLength == rowLength) {
-            if (!in.Bytes(image->GetScanline(y), static_cast<size_t>(rowLength))) return false;
+    h.version = in.Int32();
+    const int32_t paletteCount = in.Int32();
+    if (!in.ok() || h.version < 0 || paletteCount < 0 || paletteCount > kMaxPaletteCount) return false;
+    h.palette.resize(static_cast<size_t>(paletteCount));
+    if (paletteCount > 0 && !in.Bytes(h.palette.data(), h.palette.size() * 3)) return false;
+    h.width = in.Int32();
+    h.height = in.Int32();
+    h.format = in.Byte();
+    h.alphaFull = in.Byte();
+    h.paletteUsed = in.Int32();
+    h.rangeMin = in.Double();
+    h.rangeMax = in.Double();
+    for (int32_t& offset : h.offsets) offset = in.Int32();
+    h.displayAdjust = in.Byte();
+    h.contrast = in.Int32();
+    h.alignment = in.Int32();
+    return in.ok();
+}
+
+// Stored lengths of the rows that follow the header.
+struct TRawRows {
+    int32_t rowLength = 0;
+    bool hasAlpha = false;
+    int32_t alphaRowLength = 0;
+};
+
+// False when the header describes no image, or one whose rows (and alpha rows) the
+// source cannot hold: all of it is known before anything is allocated.
+bool PlanRows(const TRawHeader& h, TRawSource& in, TRawRows& rows)
+{
+    if (h.format == ieNoFormat || h.format > ie32RGB || !IEImageSizeAllowed(h.width, h.height)) return false;
+    if (h.alignment < 8 || h.alignment > kMaxRowAlignment || h.alignment % 8 != 0) return false;
+    rows.rowLength = CalcRowLength(h.width, IEBitsPerPixel[h.format], h.alignment);
+    int64_t rowBytes = 0;
+    if (rows.rowLength <= 0 || !IECheckedMul(rows.rowLength, h.height, rowBytes)) return false;
+    uint8_t hasAlpha = 0;
+    if (!in.PeekByte(static_cast<uint64_t>(rowBytes), hasAlpha)) return false;
+    rows.hasAlpha = hasAlpha != 0;
+    if (!rows.hasAlpha) return true;
+    // Alpha channels keep the default alignment; theirs is not stored.
+    rows.alphaRowLength = CalcRowLength(h.width, IEBitsPerPixel[ie8g], IEDefaultRowAlignment);
+    int64_t alphaBytes = 0;
+    // The rows, the has-alpha byte, the alpha rows and their AlphaFull byte.
+    return rows.alphaRowLength > 0 && IECheckedMul(rows.alphaRowLength, h.height, alphaBytes) &&
+           static_cast<uint64_t>(rowBytes) + static_cast<uint64_t>(alphaBytes) + 2 <= in.Left();
+}
+
+void ApplySettings(TIEBitmap& image, const TRawHeader& h)
+{
+    const auto count = std::min(static_cast<int32_t>(h.palette.size()), image.PaletteLength);
+    std::copy_n(h.palette.begin(), count, image.Palette.get());
+    image.AlphaFull = h.alphaFull != 0;
+    image.PaletteUsed = h.paletteUsed;
+    image.DisplayRangeMin = h.rangeMin;
+    image.DisplayRangeMax = h.rangeMax;
+    image.DisplayOffsetRed = h.offsets[0];
+    image.DisplayOffsetGreen = h.offsets[1];
+    image.DisplayOffsetBlue = h.offsets[2];
+    image.DisplayOffsetSpare = h.offsets[3];
+    image.DisplayAdjust = h.displayAdjust != 0;
+    image.DisplayContrast = h.contrast;
+}
+
+// Rows stored with storedLength bytes each go into rows of the image's own length: the
+// shorter of the two is copied, the rest of a longer stored row skipped and the rest of
+// a longer image row cleared.
+bool ReadRows(TRawSource& in, TIEBitmap& image, int32_t height, int32_t storedLength)
+{
+    const int32_t rowLength = image.GetRowLength();
+    const auto common = static_cast<size_t>(std::min(storedLength, rowLength));
+    std::vector<uint8_t> row(storedLength == rowLength ? 0 : static_cast<size_t>(storedLength));
+    const TIEDataAccess saved = image.Access;
+    image.Access = iedWrite;
+    bool ok = true;
+    for (int32_t y = 0; ok && y < height; ++y) {
+        auto* target = static_cast<uint8_t*>(image.GetScanline(y));
+        if (row.empty()) {
+            ok = in.Bytes(target, static_cast<size_t>(rowLength));
             continue;
         }
-        if (!in.Bytes(row.data(), row.size())) return false;
-        std::memcpy(image->GetScanline(y), row.data(), static_cast<size_t>(std::min(storedLength, rowLength)));
+        ok = in.Bytes(row.data(), row.size());
+        std::memcpy(target, row.data(), common);
+        std::memset(target + common, 0, static_cast<size_t>(rowLength) - common);
     }
+    image.Access = saved;
+    return ok;
+}
+
+// The has-alpha byte and, with it, the alpha rows and their AlphaFull byte.
+bool ReadAlpha(TRawSource& in, TIEBitmap& image, int32_t height, const TRawRows& rows)
+{
+    in.Byte();  // already looked at by PlanRows
+    if (!in.ok()) return false;
+    if (!rows.hasAlpha) {
+        image.RemoveAlpha(false, 0);
+        return true;
+    }
+    TIEBitmap* alpha = image.GetAlphaBitmap();
+    if (!alpha || alpha->IsEmpty()) return false;
+    const bool read = ReadRows(in, *alpha, height, rows.alphaRowLength);
+    alpha->ReleaseFileRows();
+    const uint8_t alphaFull = in.Byte();
+    if (!read || !in.ok()) return false;
+    alpha->AlphaFull = alphaFull != 0;
+    return true;
+}
+
+bool LoadRaw(TIEBitmap& image, TRawSource& in)
+{
+    char magic[12] = {};
+    if (!in.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0) return false;
+    TRawHeader h;
+    TRawRows rows;
+    if (!ReadHeader(in, h) || !PlanRows(h, in, rows)) return false;
+    // An alpha channel has no alpha channel of its own.
+    if (rows.hasAlpha && image.IsAlphaBitmap) return false;
+
+    image.SetRowAlignment(h.alignment);
+    bool ok = image.Allocate(h.width, h.height, static_cast<TIEPixelFormat>(h.format));
+    if (ok) {
+        ApplySettings(image, h);
+        ok = ReadRows(in, image, h.height, rows.rowLength) && ReadAlpha(in, image, h.height, rows);
+    }
+    // Only a failed allocation or a stream shorter than its size gets here with ok unset.
+    if (!ok) {
+        image.ReleaseImage(true);
+        return false;
+    }
+    image.ReleaseFileRows();
     return true;
 }
 
@@ -179,80 +347,16 @@ void TIEBitmap::SaveRawToStream(void* Buffer, TStream* Stream)
     out.Byte(alpha->AlphaFull ? 1 : 0);
 }
 
-bool TIEBitmap::LoadRawFromStream(void* Buffer, TStream* Stream)
+bool TIEBitmap::LoadRawFromStream(TStream* Stream)
 {
-    if (!Buffer && !Stream) return false;
-    TRawSource in(static_cast<const uint8_t*>(Buffer), Buffer ? nullptr : Stream);
-    char magic[12] = {};
-    if (!in.Bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0) return false;
-    // From here on a dump that ends early or holds impossible values leaves an empty image.
-    auto fail = [this]() {
-        ReleaseImage(true);
-        return false;
-    };
-    const int32_t version = in.Int32();
-    if (!in.ok()) return fail();
-    if (version < 0) return false;
-    const int32_t paletteCount = in.Int32();
-    if (!in.ok() || paletteCount < 0 || paletteCount > 65536) return fail();
-    std::vector<TIERGBPixel> palette(static_cast<size_t>(paletteCount));
-    if (paletteCount > 0 && !in.Bytes(palette.data(), palette.size() * 3)) return fail();
-    const int32_t width = in.Int32();
-    const int32_t height = in.Int32();
-    const uint8_t format = in.Byte();
-    const uint8_t alphaFull = in.Byte();
-    const int32_t paletteUsed = in.Int32();
-    const double rangeMin = in.Double();
-    const double rangeMax = in.Double();
-    const int32_t offsetRed = in.Int32();
-    const int32_t offsetGreen = in.Int32();
-    const int32_t offsetBlue = in.Int32();
-    const int32_t offsetSpare = in.Int32();
-    const uint8_t displayAdjust = in.Byte();
-    const int32_t contrast = in.Int32();
-    const int32_t alignment = in.Int32();
-    if (!in.ok() || width < 0 || height < 0 || format > ie32RGB || alignment <= 0 || alignment % 8 != 0)
-        return fail();
+    if (!Stream) return false;
+    TRawSource in(Stream);
+    return LoadRaw(*this, in);
+}
 
-    SetRowAlignment(alignment);
-    if (!Allocate(width, height, static_cast<TIEPixelFormat>(format))) return fail();
-    const int32_t count = std::min(paletteCount, PaletteLength);
-    for (int32_t i = 0; i < count; ++i) Palette[i] = palette[i];
-    AlphaFull = alphaFull != 0;
-    PaletteUsed = paletteUsed;
-    DisplayRangeMin = rangeMin;
-    DisplayRangeMax = rangeMax;
-    DisplayOffsetRed = offsetRed;
-    DisplayOffsetGreen = offsetGreen;
-    DisplayOffsetBlue = offsetBlue;
-    DisplayOffsetSpare = offsetSpare;
-    DisplayAdjust = displayAdjust != 0;
-    DisplayContrast = contrast;
-
-    // Rows are read with the length they were stored with, whatever this image's alignment.
-    const int32_t storedLength = CalcRowLength(width, IEBitsPerPixel[format], alignment);
-    const TIEDataAccess saved = Access;
-    Access = iedWrite;
-    const bool rowsRead = ReadRows(in, this, height, storedLength);
-    Access = saved;
-    if (!rowsRead) return fail();
-
-    const uint8_t hasAlpha = in.Byte();
-    if (!in.ok()) return fail();
-    if (hasAlpha) {
-        TIEBitmap* alpha = GetAlphaBitmap();
-        if (!alpha) return fail();
-        const TIEDataAccess savedAlpha = alpha->Access;
-        alpha->Access = iedWrite;
-        const bool alphaRead = ReadRows(in, alpha, height, alpha->GetRowLength());
-        alpha->Access = savedAlpha;
-        alpha->ReleaseFileRows();
-        const uint8_t alphaFullByte = in.Byte();
-        if (!alphaRead || !in.ok()) return fail();
-        alpha->AlphaFull = alphaFullByte != 0;
-    } else {
-        RemoveAlpha(false, 0);
-    }
-    ReleaseFileRows();
-    return true;
+bool TIEBitmap::LoadRawFromStream(const void* Buffer, size_t Length)
+{
+    if (!Buffer) return false;
+    TRawSource in(static_cast<const uint8_t*>(Buffer), Length);
+    return LoadRaw(*this, in);
 }

@@ -17,8 +17,8 @@ namespace {
 void ReadJPEG(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress,
               bool preview, std::unique_ptr<TIEMask>&)
 {
-    ReadJPEGStream(stream, nullptr, bitmap, params, progress, preview, false, true, false, true, true, -1,
-                   params.NativePixelFormat != 0);
+    ReadJPEGStream(stream, nullptr, bitmap, params, progress,
+                   {.Preview = preview, .NativePixelFormat = params.NativePixelFormat != 0});
 }
 
 void WriteJPEG(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress)
@@ -30,7 +30,7 @@ void ReadPNG(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgr
              std::unique_ptr<TIEMask>&)
 {
     // The PNG reader fills the container's alpha channel itself.
-    ReadPNGStream(stream, bitmap, params, progress, preview);
+    ReadPNGStream(stream, bitmap, params, progress, {.Preview = preview});
     // The alpha channel's own flag must say whether it holds anything but 255, or the
     // writers drop the transparency.
     if (!preview && bitmap.HasAlphaBitmap()) bitmap.GetAlphaBitmap()->UpdateAlphaFull();
@@ -58,13 +58,13 @@ void ReadBMP(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgr
     // Parameters-only reads know the data's extent; full loads let the reader find it.
     const int64_t left = preview ? stream.Size() - stream.Position() : 0;
     const int32_t dataSize = left > INT32_MAX ? INT32_MAX : static_cast<int32_t>(left < 0 ? 0 : left);
-    ReadBMPStream(&stream, &bitmap, dataSize, params, progress, preview, false, alpha,
-                  preview || params.BMPHandleAlpha == 0);
+    ReadBMPStream(&stream, &bitmap, dataSize, params, progress, alpha,
+                  {.Preview = preview, .IgnoreAlpha = preview || params.BMPHandleAlpha == 0});
 }
 
 void WriteBMP(TStream& stream, TIEBitmap& bitmap, TIOParamsVals& params, TIEProgressRecord& progress)
 {
-    WriteBMPStream(&stream, &bitmap, params, progress, params.BMPHandleAlpha != 0);
+    WriteBMPStream(&stream, &bitmap, params, progress, {.WithAlpha = params.BMPHandleAlpha != 0});
 }
 
 }  // namespace

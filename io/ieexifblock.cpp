@@ -295,10 +295,10 @@ void ReadThumbnail(const Reader& r, uint32_t ifd1, TIEBitmap& thumb)
     TIOParamsVals p;
     TIEBitmap probe;
     s.SetPosition(0);
-    ReadJPEGStream(s, nullptr, probe, p, progress, true, false, false, false, true, false, -1, false);
+    ReadJPEGStream(s, nullptr, probe, p, progress, {.Preview = true, .ReadMetadata = false, .ReadICC = false});
     if (abort || p.Width <= 0 || p.Height <= 0 || p.Width > kThumbnailMaxSide || p.Height > kThumbnailMaxSide) return;
     s.SetPosition(0);
-    ReadJPEGStream(s, nullptr, thumb, p, progress, false, false, false, false, true, false, -1, false);
+    ReadJPEGStream(s, nullptr, thumb, p, progress, {.ReadMetadata = false, .ReadICC = false});
     if (abort) thumb.ReleaseImage(true);
 }
 

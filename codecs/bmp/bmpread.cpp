@@ -9,7 +9,7 @@
 #include "codecs/bmp/bmprle.h"
 #include "core/iebitmap.h"
 #include "core/iemask.h"
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 #include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
@@ -345,8 +345,7 @@ bool IsBMPStream(TStream* Stream)
 }
 
 void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOParamsVals& IOParams,
-                   TIEProgressRecord& Progress, bool Preview, bool NoFileHeader,
-                   std::unique_ptr<TIEMask>& AlphaMask, bool IgnoreAlpha)
+                   TIEProgressRecord& Progress, std::unique_ptr<TIEMask>& AlphaMask, const TBMPReadOptions& Options)
 {
     const Int64 start = Stream->Position();
     const Int64 streamEnd = Stream->Size();
@@ -354,7 +353,7 @@ void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOPara
     uint16_t signature = BMPSignature;
     uint32_t fileSize = static_cast<uint32_t>(std::clamp<Int64>(streamEnd - start, 0, UINT32_MAX));
     uint32_t dataOffset = 0;
-    if (!NoFileHeader) {
+    if (!Options.NoFileHeader) {
         uint8_t fh[BMPFileHeaderSize];
         if (!ReadExact(Stream, fh, sizeof fh)) return Progress.Abort();
         signature = GetLE16(fh);
@@ -389,7 +388,7 @@ void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOPara
     const int64_t available = std::max<Int64>(streamEnd - dataPos, 0);
     int64_t rleLength = dataSize >= 1 ? start + dataSize - dataPos : info.ImageSize;
     rleLength = std::min(rleLength, available);
-    if (info.Width == 0 || info.Height == 0 || Preview) return;
+    if (info.Width == 0 || info.Height == 0 || Options.Preview) return;
 
     const bool native = IOParams.NativePixelFormat != 0 && (info.Bits == 4 || info.Bits == 8);
     if (!Decodable(info) || available == 0 || (IsRLE(info) && rleLength <= 0) || !PlausibleSize(info, available) ||
@@ -403,7 +402,7 @@ void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOPara
     try {
         TBMPDecoder decoder(Stream, Bitmap, info, Progress, native);
         const bool complete =
-            IsRLE(info) ? decoder.DecodeRLE(rleLength) : decoder.DecodeRows(IgnoreAlpha ? nullptr : &AlphaMask);
+            IsRLE(info) ? decoder.DecodeRLE(rleLength) : decoder.DecodeRows(Options.IgnoreAlpha ? nullptr : &AlphaMask);
         // Not a failure: the image keeps what was there, but the caller can tell.
         IOParams.BMPDataShort = complete ? 0 : 1;
     } catch (const std::bad_alloc&) {

@@ -242,10 +242,10 @@ void TBMPWriter::Write()
 }  // namespace
 
 void WriteBMPStream(TStream* Stream, TIEBitmap* Bitmap, TIOParamsVals& IOParams, TIEProgressRecord& Progress,
-                    bool WithAlpha)
+                    const TBMPWriteOptions& Options)
 {
     try {
-        TBMPWriter(Stream, Bitmap, IOParams, Progress, WithAlpha).Write();
+        TBMPWriter(Stream, Bitmap, IOParams, Progress, Options.WithAlpha).Write();
     } catch (const std::bad_alloc&) {
         Progress.Abort();
     }

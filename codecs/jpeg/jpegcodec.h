@@ -17,12 +17,23 @@ public:
     explicit EIEJpegException(const std::string& message) : Exception(message) {}
 };
 
-// Reads one JPEG image from the stream's position into Bitmap and returns the rows decoded.
-// TablesStream (may be nil) holds tables only. Failures set the abort flag; no exception
-// leaves the reader.
+// What ReadJPEGStream does besides decoding; the defaults are those of a plain load.
+struct TJPEGReadOptions {
+    bool Preview = false;            // parameters only: no pixels, the full size in Width and Height
+    bool RawYCbCr = false;           // YCbCr samples as coded, not converted
+    bool ReadMetadata = true;        // IPTC, EXIF and XMP after decoding
+    bool InvertCMYK = false;         // CMYK samples inverted before they become 24 bits
+    bool ApplyICC = true;            // drop the profile markers when the pixels went through the profile
+    bool ReadICC = true;             // collect the embedded ICC profile first
+    int32_t RowLimit = -1;           // rows to decode, -1 for all
+    bool NativePixelFormat = false;  // grey and CMYK images keep their own pixel formats
+};
+
+// Reads one JPEG image from the stream's position into Bitmap and returns the rows decoded
+// (0 in a preview). TablesStream (may be nil) holds tables only. Failures set the abort
+// flag; no exception leaves the reader.
 int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& IOParams,
-                       TIEProgressRecord& Progress, bool Preview, bool RawYCbCr, bool ReadMetadata,
-                       bool InvertCMYK, bool ApplyICC, bool ReadICC, int32_t RowLimit, bool NativePixelFormat);
+                       TIEProgressRecord& Progress, const TJPEGReadOptions& Options);
 
 // Writes one complete JPEG file of Bitmap at the stream's position, with the record's JPEG
 // options (JPEGColorSpace 1 gives a single grey component) and its saved markers; reports

@@ -1,5 +1,5 @@
 // The least data a complete JPEG image can be coded in, for the readers' plausibility
-// check (io/ieplausiblesize.h).
+// check (core/ieplausiblesize.h).
 #pragma once
 
 #include <cstdint>

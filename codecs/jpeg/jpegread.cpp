@@ -10,8 +10,8 @@
 #include "codecs/jpeg/jpegminimumdata.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
-#include "io/iepixellimit.h"
-#include "io/ieplausiblesize.h"
+#include "core/iepixellimit.h"
+#include "core/ieplausiblesize.h"
 #include "io/ieprogress.h"
 #include "io/ieresolution.h"
 #include "io/ioparams.h"
@@ -186,14 +186,21 @@ void KeepMarkers(jpeg_decompress_struct& Info, TIOParamsVals& IOParams)
 // A parameters-only pass that also parses the EXIF block: its thumbnail, when there is
 // one, is the result. Otherwise the stream is back where it was and the wanted size kept.
 bool ReadEmbeddedThumbnail(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& IOParams,
-                           TIEProgressRecord& Progress, bool RawYCbCr, bool InvertCMYK, bool ApplyICC)
+                           TIEProgressRecord& Progress, const TJPEGReadOptions& Options)
 {
     if (IOParams.EXIFThumbnail) IOParams.EXIFThumbnail->ReleaseImage(true);
     IOParams.SetUseEmbeddedThumbnail(0);
     const int32_t Width = IOParams.Width, Height = IOParams.Height;
     const Int64 Start = Stream.Position();
-    ReadJPEGStream(Stream, TablesStream, Bitmap, IOParams, Progress, true, RawYCbCr, true, InvertCMYK, ApplyICC, false,
-                   -1, IOParams.NativePixelFormat);
+    const TJPEGReadOptions Pass{.Preview = true,
+                                .RawYCbCr = Options.RawYCbCr,
+                                .ReadMetadata = true,
+                                .InvertCMYK = Options.InvertCMYK,
+                                .ApplyICC = Options.ApplyICC,
+                                .ReadICC = false,
+                                .RowLimit = -1,
+                                .NativePixelFormat = IOParams.NativePixelFormat != 0};
+    ReadJPEGStream(Stream, TablesStream, Bitmap, IOParams, Progress, Pass);
     Stream.SetPosition(Start);
     IOParams.SetUseEmbeddedThumbnail(1);
     if (IOParams.EXIFThumbnail && !IOParams.EXIFThumbnail->IsEmpty()) {
@@ -208,11 +215,10 @@ bool ReadEmbeddedThumbnail(TStream& Stream, TStream* TablesStream, TIEBitmap& Bi
 }  // namespace
 
 int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap, TIOParamsVals& IOParams,
-                       TIEProgressRecord& Progress, bool Preview, bool RawYCbCr, bool ReadMetadata,
-                       bool InvertCMYK, bool ApplyICC, bool ReadICC, int32_t RowLimit, bool NativePixelFormat)
+                       TIEProgressRecord& Progress, const TJPEGReadOptions& Options)
 {
-    if (IOParams.JPEGUseEmbeddedThumbnail && ReadEmbeddedThumbnail(Stream, TablesStream, Bitmap, IOParams, Progress,
-                                                                   RawYCbCr, InvertCMYK, ApplyICC))
+    if (IOParams.JPEGUseEmbeddedThumbnail &&
+        ReadEmbeddedThumbnail(Stream, TablesStream, Bitmap, IOParams, Progress, Options))
         return 0;
     IOParams.JPEGWarningCount = 0;
     IOParams.JPEGWarningCode = 0;
@@ -223,7 +229,7 @@ int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap
         return 0;
     }
     Stream.SetPosition(Start);
-    if (ReadICC) ReadJPEGICCProfile(Stream, IOParams);
+    if (Options.ReadICC) ReadJPEGICCProfile(Stream, IOParams);
 
     auto S = std::make_unique<TJPEGReadState>();
     auto& Info = S->Info;
@@ -252,7 +258,7 @@ int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap
     if (Ok) {
         IOParams.SetImageCount(1);
         IOParams.BitsPerSample = 8;
-        Out = ChooseOutput(Info, IOParams, RawYCbCr);
+        Out = ChooseOutput(Info, IOParams, Options.RawYCbCr);
         Info.out_color_space = Out;
         SetDCTMethod(Info.dct_method, IOParams.JPEGDCTMethod);
         ReadDensity(Info, IOParams);
@@ -263,7 +269,7 @@ int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap
         Info.scale_num = 1;
         Info.scale_denom = ScaleDenominator(Info, IOParams);
         IOParams.JPEGScaleUsed = static_cast<int32_t>(Info.scale_denom);
-        if (Preview) {
+        if (Options.Preview) {
             IOParams.Width = IOParams.OriginalWidth;
             IOParams.Height = IOParams.OriginalHeight;
             Ok = false;
@@ -282,14 +288,14 @@ int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap
         IOParams.Width = static_cast<int32_t>(Info.output_width);
         IOParams.Height = static_cast<int32_t>(Info.output_height);
         const bool Known = Out == JCS_GRAYSCALE || Out == JCS_CMYK || Out == JCS_EXT_BGR || Out == JCS_YCbCr;
-        if (Known && !Bitmap.Allocate(IOParams.Width, IOParams.Height, TargetFormat(Out, NativePixelFormat))) {
+        if (Known && !Bitmap.Allocate(IOParams.Width, IOParams.Height, TargetFormat(Out, Options.NativePixelFormat))) {
             SetAbort(Abort);
             Ok = false;
         }
     }
     if (Ok) {
-        if (RowLimit < 0) RowLimit = static_cast<int32_t>(Info.output_height);
-        Rows = DecodeRows(*S, Bitmap, Progress, Out, InvertCMYK, RowLimit);
+        const int32_t RowLimit = Options.RowLimit < 0 ? static_cast<int32_t>(Info.output_height) : Options.RowLimit;
+        Rows = DecodeRows(*S, Bitmap, Progress, Out, Options.InvertCMYK, RowLimit);
         if (Rows < RowLimit) SetAbort(Abort);
     }
     const int32_t FrameDpiX = IOParams.DpiX, FrameDpiY = IOParams.DpiY;
@@ -304,6 +310,6 @@ int32_t ReadJPEGStream(TStream& Stream, TStream* TablesStream, TIEBitmap& Bitmap
         IOParams.JPEGWarningCode = S->Err.pub.msg_code;
     }
     jpeg_destroy_decompress(&Info);
-    if (ReadMetadata) JPEGReadMetadata(Bitmap, IOParams, FrameDpiX, FrameDpiY, !Preview && Rows > 0);
-    return Preview ? 0 : Rows;
+    if (Options.ReadMetadata) JPEGReadMetadata(Bitmap, IOParams, FrameDpiX, FrameDpiY, !Options.Preview && Rows > 0);
+    return Options.Preview ? 0 : Rows;
 }

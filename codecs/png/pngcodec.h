@@ -7,11 +7,15 @@ class TIOParamsVals;
 class TStream;
 struct TIEProgressRecord;
 
-// Reads one PNG image from the stream's position into Bitmap (Preview: parameters only).
-// Failures set the abort flag; no exception leaves the reader; the bitmap keeps the rows
-// read so far.
+// How ReadPNGStream reads.
+struct TPNGReadOptions {
+    bool Preview = false;  // parameters only, Bitmap untouched
+};
+
+// Reads one PNG image from the stream's position into Bitmap. Failures set the abort flag;
+// no exception leaves the reader; the bitmap keeps the rows read so far.
 void ReadPNGStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& IOParams, TIEProgressRecord& Progress,
-                   bool Preview);
+                   const TPNGReadOptions& Options);
 // Writes Bitmap as PNG; AlphaMask (8-bit opacities, may be nil) gives transparency. libpng
 // errors raise EInvalidGraphic "Error on creating PNG"; a failing stream sets the abort flag.
 void WritePNGStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& IOParams, TIEProgressRecord& Progress,

@@ -1,5 +1,5 @@
 // The least data a complete PNG image can be coded in, for the readers' plausibility check
-// (io/ieplausiblesize.h).
+// (core/ieplausiblesize.h).
 #pragma once
 
 #include <cstdint>

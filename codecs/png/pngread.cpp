@@ -13,8 +13,8 @@
 #include "codecs/png/pngguard.h"
 #include "codecs/png/pngminimumdata.h"
 #include "core/iebitmap.h"
-#include "io/iepixellimit.h"
-#include "io/ieplausiblesize.h"
+#include "core/iepixellimit.h"
+#include "core/ieplausiblesize.h"
 #include "io/ieprogress.h"
 #include "io/ieresolution.h"
 #include "io/ioparams.h"
@@ -316,11 +316,11 @@ void TPNGReader::Run(bool Preview)
 }  // namespace
 
 void ReadPNGStream(TStream& Stream, TIEBitmap& Bitmap, TIOParamsVals& IOParams, TIEProgressRecord& Progress,
-                   bool Preview)
+                   const TPNGReadOptions& Options)
 {
     try {
         TPNGReader Reader(Stream, Bitmap, IOParams, Progress);
-        Reader.Run(Preview);
+        Reader.Run(Options.Preview);
     } catch (...) {
         Progress.Abort();
     }

@@ -63,11 +63,17 @@ int64_t DecodeHuffmanRLELine(uint8_t* Row, const uint8_t* Data, int64_t DataLen,
 int64_t DecodeFax1DLine(uint8_t* Row, const uint8_t* Data, int64_t DataLen, int32_t Width,
                         int64_t StartBit, int32_t FillOrder);
 
-// Decodes one T.4 two-dimensional or T.6 row against ReferenceLine (ceil(Width / 8)
-// bytes, 1 = white; all 1 bits before the first row) and copies the result into it;
-// returns the bit position after the row. AllowFillBits accepts zero bits before an EOL.
-int64_t DecodeFax2DLine(uint8_t* Row, const uint8_t* Data, int64_t DataLen, int32_t Width,
-                        uint8_t* ReferenceLine, int64_t StartBit, int32_t FillOrder, bool AllowFillBits);
+// How DecodeFax2DLine reads its bits.
+struct TCCITTFax2DOptions {
+    int32_t FillOrder = 1;       // 1: first code bit in the most significant bit; else the least
+    bool AllowFillBits = false;  // zero bits before an EOL are fill, not a code
+};
+
+// Decodes one T.4 two-dimensional or T.6 row from StartBit against ReferenceLine
+// (ceil(Width / 8) bytes, 1 = white; all 1 bits before the first row) and copies the
+// result into it; returns the bit position after the row.
+int64_t DecodeFax2DLine(uint8_t* Row, const uint8_t* Data, int64_t DataLen, int32_t Width, uint8_t* ReferenceLine,
+                        int64_t StartBit, const TCCITTFax2DOptions& Options);
 
 // Build and free the decoding trees (library start-up and shut-down). The decoders build
 // them on first use when the start-up has not run.

@@ -217,11 +217,11 @@ int64_t DecodeHuffmanRLELine(uint8_t* Row, const uint8_t* Data, int64_t DataLen,
     return (bits + 7) / 8;
 }
 
-int64_t DecodeFax2DLine(uint8_t* Row, const uint8_t* Data, int64_t DataLen, int32_t Width,
-                        uint8_t* ReferenceLine, int64_t StartBit, int32_t FillOrder, bool AllowFillBits)
+int64_t DecodeFax2DLine(uint8_t* Row, const uint8_t* Data, int64_t DataLen, int32_t Width, uint8_t* ReferenceLine,
+                        int64_t StartBit, const TCCITTFax2DOptions& Options)
 {
     static constexpr int32_t VerticalOffset[cmModeCount] = {0, 0, 0, -3, -2, -1, 0, 1, 2, 3, 0, 0, 0};
-    const TBitReader rd(Data, DataLen, FillOrder);
+    const TBitReader rd(Data, DataLen, Options.FillOrder);
     FillWhite(Row, Width);
     int32_t a0 = -1;
     int32_t colour = 0;
@@ -231,7 +231,7 @@ int64_t DecodeFax2DLine(uint8_t* Row, const uint8_t* Data, int64_t DataLen, int3
         const int64_t codeStart = pos;
         TCCITTMode mode = MatchMode(rd.Window(pos));
         pos += CCITTModeCode(mode).Length;
-        if (mode == cmZeros12 && AllowFillBits) {
+        if (mode == cmZeros12 && Options.AllowFillBits) {
             while (pos < rd.EndBit() && !rd.Bit(pos)) ++pos;
             if (pos < rd.EndBit()) ++pos;
             mode = cmEndOfLine;
@@ -277,7 +277,7 @@ int64_t DecodeFax2DLine(uint8_t* Row, const uint8_t* Data, int64_t DataLen, int3
                 const bool oneD = pos < rd.EndBit() && rd.Bit(pos);
                 ++pos;
                 if (oneD) {
-                    pos = DecodeFax1DLine(Row, Data, DataLen, Width, pos, FillOrder);
+                    pos = DecodeFax1DLine(Row, Data, DataLen, Width, pos, Options.FillOrder);
                     a0 = Width;
                 }
             } else {

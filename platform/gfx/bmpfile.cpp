@@ -1,8 +1,11 @@
 // BMP files for TBitmap.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/dib.h"
 #include "platform/gfx/gfxerrors.h"
 
 namespace {
@@ -30,55 +33,90 @@ TPixelFormat FormatOf(const TSurface& s) {
     return pf24bit;
 }
 
-}  // namespace
+void Check(bool valid) {
+    if (!valid) throw EInvalidGraphic(kInvalid);
+}
 
-void TBitmap::LoadFromStream(TStream& stream) {
-    const Int64 start = stream.Position();
-    uint8_t file[14];
-    if (stream.Read(file, 14) != 14 || file[0] != 'B' || file[1] != 'M') throw EInvalidGraphic(kInvalid);
-    const uint32_t offBits = Get32(file + 10);
+void ReadExactly(TStream& stream, void* data, Int64 count) {
+    if (count > 0) Check(stream.Read(data, static_cast<Integer>(count)) == count);
+}
+
+// Widest and highest picture taken: 2^24 pixels a side.
+constexpr int32_t kMaxSide = 1 << 24;
+
+// Sizes, planes, depth and compression this reader decodes; nothing is computed from
+// a header that fails here.
+bool Decodable(const BITMAPINFOHEADER& h) {
+    const uint16_t b = h.biBitCount;
+    const bool depth = b == 1 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32;
+    const bool compression = h.biCompression == BI_RGB || (h.biCompression == BI_BITFIELDS && (b == 16 || b == 32));
+    return depth && compression && h.biPlanes == 1 && h.biWidth > 0 && h.biWidth <= kMaxSide && h.biHeight != 0 &&
+           h.biHeight >= -kMaxSide && h.biHeight <= kMaxSide;
+}
+
+// The information header, 40 to 4096 bytes as its first four say; the stream is left
+// behind it.
+std::vector<uint8_t> ReadInfoHeader(TStream& stream) {
     uint8_t size4[4];
-    if (stream.Read(size4, 4) != 4) throw EInvalidGraphic(kInvalid);
+    ReadExactly(stream, size4, 4);
     const uint32_t headerSize = Get32(size4);
-    if (headerSize < 40 || headerSize > 4096) throw EInvalidGraphic(kInvalid);
+    Check(headerSize >= 40 && headerSize <= 4096);
     std::vector<uint8_t> header(headerSize);
     std::memcpy(header.data(), size4, 4);
-    if (stream.Read(header.data() + 4, static_cast<Integer>(headerSize - 4)) != static_cast<Integer>(headerSize - 4))
-        throw EInvalidGraphic(kInvalid);
-    BITMAPINFO info;
-    info.bmiHeader = ReadBitmapInfoHeader(header.data());
+    ReadExactly(stream, header.data() + 4, headerSize - 4);
+    return header;
+}
+
+// The three bit-field masks (after a 40-byte header, inside a larger one) as the first
+// three table entries, or the colour table: 2^bits entries or as many as the header
+// counts, of which those past 2^bits (and any table beside deeper pixels) are skipped.
+void ReadColors(TStream& stream, const std::vector<uint8_t>& header, BITMAPINFO& info) {
     const auto& h = info.bmiHeader;
-    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN || h.biPlanes != 1 || h.biWidth > 1 << 24 ||
-        h.biHeight > 1 << 24 || h.biHeight < -(1 << 24))
-        throw EInvalidGraphic(kInvalid);
-    // Bit-field masks follow a 40-byte header; larger headers carry them inside.
     if (h.biCompression == BI_BITFIELDS) {
         uint8_t masks[12];
-        if (headerSize >= 52) {
+        if (header.size() >= 52)
             std::memcpy(masks, header.data() + 40, 12);
-        } else if (stream.Read(masks, 12) != 12) {
-            throw EInvalidGraphic(kInvalid);
-        }
+        else
+            ReadExactly(stream, masks, 12);
         for (int i = 0; i < 3; ++i) {
             TRGBQuad q;
             std::memcpy(&q, masks + 4 * i, 4);
             info.bmiColors.push_back(q);
         }
-    } else if (h.biBitCount <= 8) {
-        const uint32_t count = h.biClrUsed ? std::min<uint32_t>(h.biClrUsed, 1u << h.biBitCount) : 1u << h.biBitCount;
-        info.bmiColors.resize(count);
-        if (stream.Read(info.bmiColors.data(), static_cast<Integer>(4 * count)) != static_cast<Integer>(4 * count))
-            throw EInvalidGraphic(kInvalid);
-        for (auto& q : info.bmiColors) q.rgbReserved = 0;
+        return;
     }
+    const uint32_t usable = h.biBitCount <= 8 ? 1u << h.biBitCount : 0;
+    const int64_t stored = h.biClrUsed ? h.biClrUsed : usable;
+    const int64_t kept = std::min<int64_t>(stored, usable);
+    info.bmiColors.resize(static_cast<size_t>(kept));
+    ReadExactly(stream, info.bmiColors.data(), 4 * kept);
+    for (auto& q : info.bmiColors) q.rgbReserved = 0;
+    if (stored > kept) stream.Seek(4 * (stored - kept), soCurrent);
+}
+
+}  // namespace
+
+void TBitmap::LoadFromStream(TStream& stream) {
+    const Int64 start = stream.Position();
+    uint8_t file[14];
+    ReadExactly(stream, file, 14);
+    Check(file[0] == 'B' && file[1] == 'M');
+    const uint32_t offBits = Get32(file + 10);
+    const std::vector<uint8_t> header = ReadInfoHeader(stream);
+    BITMAPINFO info;
+    info.bmiHeader = ReadBitmapInfoHeader(header.data());
+    const auto& h = info.bmiHeader;
+    Check(Decodable(h));
+    ReadColors(stream, header, info);
+    // Both factors are bounded by Decodable: the product stays far inside 64 bits.
     const int64_t row = SurfaceRowLength(h.biWidth, h.biBitCount);
-    const int64_t bytes = row * (h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight);
+    const int64_t bytes = row * std::abs(static_cast<int64_t>(h.biHeight));
     if (offBits) stream.SetPosition(start + offBits);
-    if (bytes > stream.Size() - stream.Position()) throw EInvalidGraphic(kInvalid);
+    Check(bytes <= stream.Size() - stream.Position());
     std::vector<uint8_t> bits(static_cast<size_t>(bytes));
     stream.ReadBuffer(bits.data(), bytes);
     auto s = SurfaceFromDIB(info, bits.data(), bits.size());
-    if (!s) throw EInvalidGraphic(kInvalid);
+    Check(s != nullptr);
     pixelFormat_ = FormatOf(*s);
     surface_ = std::move(*s);
     Changed();

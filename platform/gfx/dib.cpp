@@ -1,6 +1,7 @@
 #include "platform/gfx/dib.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,15 +29,13 @@ uint32_t Mask(const BITMAPINFO& info, int i) {
            (static_cast<uint32_t>(q.rgbRed) << 16) | (static_cast<uint32_t>(q.rgbReserved) << 24);
 }
 
-// The value of a colour bit field scaled to 8 bits.
+// The value of a colour bit field scaled to 8 bits: the run of set bits from the mask's
+// lowest one is the field (a mask of all 32 bits included).
 uint8_t Field(uint32_t v, uint32_t mask) {
     if (!mask) return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1)) ++shift;
-    const uint32_t m = mask >> shift;
-    int bits = 0;
-    while ((m >> bits) & 1) ++bits;
-    const uint32_t x = (v >> shift) & m;
+    const int shift = std::countr_zero(mask);
+    const int bits = std::countr_one(mask >> shift);
+    const uint32_t x = (v & mask) >> shift;
     return static_cast<uint8_t>(bits >= 8 ? x >> (bits - 8) : x << (8 - bits));
 }
 

@@ -19,12 +19,16 @@ struct TransformDeleter {
 
 }  // namespace
 
+// Colour-space signatures are kept as the 32-bit numbers a header holds: a file may
+// carry any value there, and only the known ones are ever compared against.
 struct TICMProfile {
     SharedProfile Handle;
+    uint32_t ColorSpace = 0;  // the header's data colour space
 };
 
 struct TICMTransform {
     SharedProfile Source, Target;
+    uint32_t SourceSpace = 0, TargetSpace = 0;
     cmsUInt32Number Flags = 0;
     // The LittleCMS transform of the last pair of colour types asked for.
     std::unique_ptr<void, TransformDeleter> Cached;
@@ -42,23 +46,41 @@ void InstallSilentLog()
     std::call_once(Once, [] { cmsSetLogErrorHandler(SilentLog); });
 }
 
-HPROFILE Wrap(cmsHPROFILE Raw)
+HPROFILE Wrap(cmsHPROFILE Raw, uint32_t ColorSpace)
 {
     if (!Raw) return nullptr;
     auto P = std::make_unique<TICMProfile>();
     P->Handle = SharedProfile(Raw, ProfileCloser());
+    P->ColorSpace = ColorSpace;
     return P.release();
 }
 
-uint8_t ColorTypeOf(cmsColorSpaceSignature Space)
+// 0 for a signature outside the known colour spaces.
+uint8_t ColorTypeOf(uint32_t Space)
 {
     switch (Space) {
         case cmsSigGrayData: return COLOR_GRAY;
         case cmsSigRgbData: return COLOR_RGB;
         case cmsSigLabData: return COLOR_Lab;
         case cmsSigCmykData: return COLOR_CMYK;
-        default: return cmsChannelsOf(Space) == 3 ? COLOR_3_CHANNEL : 0;
+        case cmsSigXYZData:
+        case cmsSigLuvData:
+        case cmsSigYCbCrData:
+        case cmsSigYxyData:
+        case cmsSigHsvData:
+        case cmsSigHlsData:
+        case cmsSigCmyData:
+        case cmsSig3colorData:
+        case cmsSigMCH3Data: return COLOR_3_CHANNEL;
+        default: return 0;
     }
+}
+
+// The data colour space at bytes 16 to 19 of a profile header, big-endian.
+uint32_t HeaderColorSpace(const void* Header)
+{
+    const auto* p = static_cast<const uint8_t*>(Header) + 16;
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
 // A LittleCMS format of 16-bit channels, padded to the 4 words of COLOR.
@@ -75,10 +97,7 @@ cmsUInt32Number FormatOf(COLORTYPE Type)
 }
 
 // The profile's device side must be of the colour type asked for.
-bool Fits(cmsHPROFILE Profile, COLORTYPE Type)
-{
-    return ColorTypeOf(cmsGetColorSpace(Profile)) == Type;
-}
+bool Fits(uint32_t ColorSpace, COLORTYPE Type) { return ColorTypeOf(ColorSpace) == Type; }
 
 bool Prepare(TICMTransform& T, COLORTYPE In, COLORTYPE Out)
 {
@@ -86,7 +105,7 @@ bool Prepare(TICMTransform& T, COLORTYPE In, COLORTYPE Out)
     T.Cached.reset();
     auto* Src = static_cast<cmsHPROFILE>(T.Source.get());
     auto* Dst = static_cast<cmsHPROFILE>(T.Target.get());
-    if (FormatOf(In) == 0 || FormatOf(Out) == 0 || !Fits(Src, In) || !Fits(Dst, Out)) return false;
+    if (FormatOf(In) == 0 || FormatOf(Out) == 0 || !Fits(T.SourceSpace, In) || !Fits(T.TargetSpace, Out)) return false;
     cmsHTRANSFORM X =
         cmsCreateTransform(Src, FormatOf(In), Dst, FormatOf(Out), INTENT_PERCEPTUAL, T.Flags);
     if (!X) return false;
@@ -104,15 +123,12 @@ HPROFILE OpenColorProfileA(const PROFILE& Profile)
     if (Profile.dwType == PROFILE_FILENAME) {
         const auto* Name = static_cast<const char*>(Profile.pProfileData);
         if (!Name || std::strncmp(Name, StandardRGBProfileName, Profile.cbDataSize) != 0) return nullptr;
-        return Wrap(cmsCreate_sRGBProfile());
+        return Wrap(cmsCreate_sRGBProfile(), cmsSigRgbData);
     }
     if (Profile.dwType != PROFILE_MEMBUFFER || !Profile.pProfileData || Profile.cbDataSize < 128) return nullptr;
-    cmsHPROFILE Raw = cmsOpenProfileFromMem(Profile.pProfileData, Profile.cbDataSize);
-    if (Raw && ColorTypeOf(cmsGetColorSpace(Raw)) == 0) {
-        cmsCloseProfile(Raw);
-        return nullptr;
-    }
-    return Wrap(Raw);
+    const uint32_t Space = HeaderColorSpace(Profile.pProfileData);
+    if (ColorTypeOf(Space) == 0) return nullptr;
+    return Wrap(cmsOpenProfileFromMem(Profile.pProfileData, Profile.cbDataSize), Space);
 }
 
 bool CloseColorProfile(HPROFILE Profile)
@@ -125,7 +141,7 @@ bool CloseColorProfile(HPROFILE Profile)
 uint8_t GetProfileColorType(HPROFILE Profile)
 {
     if (!Profile) return 0;
-    return ColorTypeOf(cmsGetColorSpace(static_cast<cmsHPROFILE>(Profile->Handle.get())));
+    return ColorTypeOf(Profile->ColorSpace);
 }
 
 HTRANSFORM CreateMultiProfileTransform(const HPROFILE* Profiles, uint32_t Count, const uint32_t*, uint32_t,
@@ -135,6 +151,8 @@ HTRANSFORM CreateMultiProfileTransform(const HPROFILE* Profiles, uint32_t Count,
     auto T = std::make_unique<TICMTransform>();
     T->Source = Profiles[0]->Handle;
     T->Target = Profiles[1]->Handle;
+    T->SourceSpace = Profiles[0]->ColorSpace;
+    T->TargetSpace = Profiles[1]->ColorSpace;
     if (Flags & BEST_MODE) T->Flags |= cmsFLAGS_HIGHRESPRECALC;
     return T.release();
 }

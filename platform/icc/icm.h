@@ -52,7 +52,8 @@ enum : uint32_t {
     INDEX_DONT_CARE = 0,
 };
 
-// Opens a profile; nil when the bytes are no usable profile (or the name is unknown).
+// Opens a profile; nil when the bytes are no usable profile, their data colour space is
+// none of the known signatures, or the name is unknown.
 HPROFILE OpenColorProfileA(const PROFILE& Profile);
 bool CloseColorProfile(HPROFILE Profile);
 // The colour type of the profile's device side, or 0 when no colour type fits.

@@ -147,7 +147,7 @@ TEST(BMPBadInput, HeaderValuesAreNotTrusted)
         std::atomic<bool> abort{false};
         TIEProgressRecord p;
         p.AbortFlag = &abort;
-        ReadBMPStream(&s, bad.Bitmap.get(), 0, *bad.Params, p, false, false, bad.Mask, false);
+        ReadBMPStream(&s, bad.Bitmap.get(), 0, *bad.Params, p, bad.Mask, {});
         EXPECT_TRUE(abort);
     }
     EXPECT_EQ(bad.Params->ColorMapCount, 1);

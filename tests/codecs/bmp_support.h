@@ -37,7 +37,8 @@ inline TReadResult ReadBytes(const std::vector<uint8_t>& bytes, bool native = fa
     TIEProgressRecord progress;
     progress.AbortFlag = &abort;
     progress.OnProgress = [&r](TObject*, int32_t per) { r.Percentages.push_back(per); };
-    ReadBMPStream(&stream, r.Bitmap.get(), dataSize, *r.Params, progress, preview, false, r.Mask, ignoreAlpha);
+    ReadBMPStream(&stream, r.Bitmap.get(), dataSize, *r.Params, progress, r.Mask,
+                  {.Preview = preview, .IgnoreAlpha = ignoreAlpha});
     r.Aborted = abort;
     return r;
 }
@@ -49,7 +50,7 @@ inline std::vector<uint8_t> WriteBytes(TIEBitmap& bitmap, TIOParamsVals& params,
     std::atomic<bool> abort{false};
     TIEProgressRecord progress;
     progress.AbortFlag = &abort;
-    WriteBMPStream(&stream, &bitmap, params, progress, withAlpha);
+    WriteBMPStream(&stream, &bitmap, params, progress, {.WithAlpha = withAlpha});
     if (aborted) *aborted = abort;
     const auto* p = static_cast<const uint8_t*>(stream.Memory());
     return {p, p + stream.Size()};

@@ -271,7 +271,7 @@ TEST(BMPWrite, AbortAndFailedWrites)
     progress.OnProgress = [&](TObject*, int32_t per) {
         if (per >= 50) abort = true;
     };
-    WriteBMPStream(&stream, b.get(), params, progress, false);
+    WriteBMPStream(&stream, b.get(), params, progress, {});
     EXPECT_TRUE(abort);
     std::vector<uint8_t> bytes(static_cast<const uint8_t*>(stream.Memory()),
                                static_cast<const uint8_t*>(stream.Memory()) + stream.Size());
@@ -286,6 +286,6 @@ TEST(BMPWrite, AbortAndFailedWrites)
     std::atomic<bool> failed{false};
     TIEProgressRecord p2;
     p2.AbortFlag = &failed;
-    WriteBMPStream(&full, b.get(), params, p2, false);
+    WriteBMPStream(&full, b.get(), params, p2, {});
     EXPECT_TRUE(failed);
 }

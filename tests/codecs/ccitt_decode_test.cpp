@@ -50,7 +50,7 @@ TEST(CCITTDecode, TwoDimensionalEdgeCases)
     for (const Case& c : cases) {
         const auto data = Pack(c.code);
         std::vector<uint8_t> ref = c.ref, row(c.ref.size());
-        const int64_t end = DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), c.width, ref.data(), 0, 1, false);
+        const int64_t end = DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), c.width, ref.data(), 0, {});
         EXPECT_EQ(row, c.row) << c.what;
         EXPECT_EQ(ref, c.row) << c.what << ": the row becomes the reference";
         EXPECT_EQ(end, c.end) << c.what;
@@ -71,10 +71,11 @@ TEST(CCITTDecode, EndOfLineWithFillBits)
     // Two-dimensional rows: only with AllowFillBits; tag bit 1 switches to 1-D coding.
     const auto data = Pack("00000" + EOL + "1" + row1D);
     std::vector<uint8_t> ref(1, 0xFF), row(1);
-    EXPECT_EQ(DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), 8, ref.data(), 0, 1, true), 5 + 12 + 1 + 8);
+    EXPECT_EQ(DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), 8, ref.data(), 0, {.AllowFillBits = true}),
+              5 + 12 + 1 + 8);
     EXPECT_EQ(row[0], 0xC0);
     ref[0] = 0xFF;
-    DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), 8, ref.data(), 0, 1, false);
+    DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), 8, ref.data(), 0, {});
     EXPECT_NE(row[0], 0xC0);
 }
 
@@ -84,10 +85,10 @@ TEST(CCITTDecode, EndOfLineInsideARowIsLeftForTheNextRow)
     // Row 1: white 4, black 2, then the EOL of row 2 (tag 1: white 2, black 6).
     const auto data = Pack("001" + std::string("1011") + "11" + EOL + "1" + "0111" + "0010");
     std::vector<uint8_t> ref(2, 0xFF), row(2);
-    const int64_t end = DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), 16, ref.data(), 0, 1, false);
+    const int64_t end = DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), 16, ref.data(), 0, {});
     EXPECT_EQ(end, 9);
     EXPECT_EQ(row, (std::vector<uint8_t>{0xF3, 0xFF}));
-    DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), 16, ref.data(), end, 1, false);
+    DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), 16, ref.data(), end, {});
     EXPECT_EQ(row, (std::vector<uint8_t>{0xC0, 0xFF}));
 }
 
@@ -98,7 +99,7 @@ TEST(CCITTDecode, UncompressedMode)
     const std::string code = "0000001111" + std::string("1") + "01" + "000001" + "000000001" + "0" + "1";
     const auto data = Pack(code);
     std::vector<uint8_t> ref(2, 0xFF), row(2);
-    DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), 16, ref.data(), 0, 1, false);
+    DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), 16, ref.data(), 0, {});
     // pixels: B W B W W W W W W W, then white to the end.
     EXPECT_EQ(row, (std::vector<uint8_t>{0x5F, 0xFF}));
 }
@@ -125,7 +126,7 @@ TEST(CCITTDecode, DamagedDataNeverLeavesTheBuffers)
         int64_t pos = 0;
         for (int32_t y = 0; y < rows; ++y) {
             const int64_t next = DecodeFax2DLine(row.data(), copy.get(), int64_t(data.size()), width, ref.data(), pos,
-                                                 fillOrder, fill);
+                                                 {.FillOrder = fillOrder, .AllowFillBits = fill});
             EXPECT_GE(next, pos);
             pos = next;
         }

@@ -222,8 +222,8 @@ TEST(CCITTLibtiff, G4AndG3StripsFromTiffcpDecodeHere)
         for (int32_t y = 0; y < page.Height; ++y) {
             pos = oneD ? DecodeFax1DLine(row.data(), data.data(), int64_t(data.size()), page.Width, pos,
                                          int32_t(fillOrder))
-                       : DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), page.Width, ref.data(),
-                                         pos, int32_t(fillOrder), true);
+                       : DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), page.Width, ref.data(), pos,
+                                         {.FillOrder = int32_t(fillOrder), .AllowFillBits = true});
             for (size_t i = 0; i < row.size(); ++i) back.Row(y)[i] = uint8_t(~row[i]);
         }
         ExpectSamePixels(page, back, mode);

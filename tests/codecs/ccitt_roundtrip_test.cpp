@@ -36,7 +36,7 @@ TPage DecodePage(const std::vector<uint8_t>& data, int32_t width, int32_t height
     int64_t pos = 0;
     for (int32_t y = 0; y < height; ++y) {
         pos = DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), width, ref.data(), pos,
-                              fillOrder, false);
+                              {.FillOrder = fillOrder});
         for (size_t i = 0; i < row.size(); ++i) page.Row(y)[i] = uint8_t(~row[i]);
     }
     return page;

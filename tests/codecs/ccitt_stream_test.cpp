@@ -55,7 +55,7 @@ TEST(CCITTStream, G3AndG4PagesWrittenToAStreamDecodeBack)
         std::vector<uint8_t> refRow((page.Width + 7) / 8, 0xFF), row(refRow.size());
         int64_t pos = 0;
         for (int32_t y = 0; y < page.Height; ++y) {
-            pos = DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), page.Width, refRow.data(), pos, 1, false);
+            pos = DecodeFax2DLine(row.data(), data.data(), int64_t(data.size()), page.Width, refRow.data(), pos, {});
             for (size_t i = 0; i < row.size(); ++i) {
                 const uint8_t mask = i + 1 < row.size() || page.Width % 8 == 0 ? 0xFF : uint8_t(0xFF << (8 - page.Width % 8));
                 ASSERT_EQ(uint8_t(~row[i]) & mask, page.Row(y)[i] & mask) << "row " << y << " byte " << i;

@@ -33,7 +33,7 @@ void ReadAll(const std::vector<uint8_t>& Bytes)
     TIEBitmap B;
     TIOParamsVals P;
     Progress Pr;
-    ReadJPEGStream(*S, nullptr, B, P, Pr.Record, false, false, true, false, true, true, -1, false);
+    ReadJPEGStream(*S, nullptr, B, P, Pr.Record, {});
     S->SetPosition(0);
     GetJPEGStreamLength(*S);
     EXPECT_EQ(S->Position(), 0);
@@ -99,7 +99,7 @@ TEST(JPEGFuzz, ICCChunksAreChecked)
         const std::string Got = P.InputICC ? std::string(P.InputICC->ProfileData.begin(), P.InputICC->ProfileData.end())
                                            : std::string();
         EXPECT_EQ(Got, C.Expected);
-        EXPECT_EQ(ReadJPEGStream(*S, nullptr, B, P, Pr.Record, false, false, true, false, true, true, -1, false), 13);
+        EXPECT_EQ(ReadJPEGStream(*S, nullptr, B, P, Pr.Record, {}), 13);
         EXPECT_FALSE(Pr.Aborted);
     }
 }

@@ -28,8 +28,7 @@ std::unique_ptr<Loaded> Read(const std::vector<uint8_t>& Bytes, bool Preview = f
     auto L = std::make_unique<Loaded>();
     if (Setup) Setup(L->Params);
     auto S = StreamOf(Bytes);
-    L->Rows = ReadJPEGStream(*S, nullptr, L->Bitmap, L->Params, L->Pr.Record, Preview, false, true, false, true, true,
-                             -1, false);
+    L->Rows = ReadJPEGStream(*S, nullptr, L->Bitmap, L->Params, L->Pr.Record, {.Preview = Preview});
     return L;
 }
 

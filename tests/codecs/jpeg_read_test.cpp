@@ -28,8 +28,9 @@ std::unique_ptr<ReadResult> ReadFile(const std::string& Path, bool Native = fals
     auto R = std::make_unique<ReadResult>();
     auto S = StreamOf(testsupport::ReadFileBytes(Path));
     Progress P;
-    R->Rows = ReadJPEGStream(*S, nullptr, R->Bitmap, R->Params, P.Record, Preview, false, true, InvertCMYK, true,
-                             true, RowLimit, Native);
+    R->Rows = ReadJPEGStream(
+        *S, nullptr, R->Bitmap, R->Params, P.Record,
+        {.Preview = Preview, .InvertCMYK = InvertCMYK, .RowLimit = RowLimit, .NativePixelFormat = Native});
     R->Aborted = P.Aborted;
     return R;
 }
@@ -193,7 +194,7 @@ TEST(JPEGRead, ScaledDecoding)
         P.Height = C.WantH;
         auto S = StreamOf(testsupport::ReadFileBytes(Dir.file(C.File)));
         Progress Pr;
-        ReadJPEGStream(*S, nullptr, B, P, Pr.Record, false, false, false, false, true, true, -1, false);
+        ReadJPEGStream(*S, nullptr, B, P, Pr.Record, {.ReadMetadata = false});
         EXPECT_FALSE(Pr.Aborted);
         EXPECT_EQ(B.GetWidth(), C.W);
         EXPECT_EQ(B.GetHeight(), C.H);
@@ -226,7 +227,7 @@ TEST(JPEGRead, TruncatedFileDecodesWhatIsThereAndCountsAWarning)
     TIOParamsVals P;
     auto S = StreamOf(Bytes);
     Progress Pr;
-    EXPECT_EQ(ReadJPEGStream(*S, nullptr, B, P, Pr.Record, false, false, true, false, true, true, -1, false), 64);
+    EXPECT_EQ(ReadJPEGStream(*S, nullptr, B, P, Pr.Record, {}), 64);
     EXPECT_FALSE(Pr.Aborted);
     EXPECT_GE(P.JPEGWarningCount, 1);
     // The top rows, fully present, are the picture's.
@@ -243,7 +244,7 @@ TEST(JPEGRead, EmptyOrForeignDataAborts)
         TIOParamsVals P;
         auto S = StreamOf(Bytes);
         Progress Pr;
-        EXPECT_EQ(ReadJPEGStream(*S, nullptr, B, P, Pr.Record, false, false, true, false, true, true, -1, false), 0);
+        EXPECT_EQ(ReadJPEGStream(*S, nullptr, B, P, Pr.Record, {}), 0);
         EXPECT_TRUE(Pr.Aborted) << Bytes.size();
     }
 }

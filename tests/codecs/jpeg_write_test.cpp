@@ -28,7 +28,7 @@ void Decode(const std::vector<uint8_t>& Bytes, TIEBitmap& B, TIOParamsVals& P)
 {
     auto S = StreamOf(Bytes);
     Progress Pr;
-    ReadJPEGStream(*S, nullptr, B, P, Pr.Record, false, false, true, false, true, true, -1, false);
+    ReadJPEGStream(*S, nullptr, B, P, Pr.Record, {});
     ASSERT_FALSE(Pr.Aborted);
 }
 
@@ -239,7 +239,7 @@ TEST(JPEGWrite, PDFPagesRenderToTheirSources)
         TIOParamsVals Params;
         auto S = StreamOf(testsupport::ReadFileBytes(Dir.file(Pg.Jpeg)));
         Progress Pr;
-        ReadJPEGStream(*S, nullptr, Image, Params, Pr.Record, false, false, true, false, true, true, -1, false);
+        ReadJPEGStream(*S, nullptr, Image, Params, Pr.Record, {});
         ASSERT_FALSE(Pr.Aborted);
         TIEPDFImageCoders Coders;
         Coders.JPEG = [&](TStream& Out) { WriteJPEGStream(Out, Image, Params, Pr.Record); };

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 
 class PixelLimitScope {
 public:

@@ -8,7 +8,7 @@
 #include "codecs/jpeg/jpegcodec.h"
 #include "codecs/png/pngcodec.h"
 #include "core/iemask.h"
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 #include "tests/codecs/jpeg_png_fixtures.h"
 #include "tests/codecs/pixellimit_scope.h"
 #include "tests/support/support.h"
@@ -56,17 +56,17 @@ TEST(PixelLimit, EveryReaderStopsAtTheLimit)
         WritePNGStream(S, B, P, R, nullptr);
     };
     const auto WriteBMP = [](TStream& S, TIEBitmap& B, TIOParamsVals& P, TIEProgressRecord& R) {
-        WriteBMPStream(&S, &B, P, R, false);
+        WriteBMPStream(&S, &B, P, R, {});
     };
     const Reader ReadJPEG = [](TStream& S, TIEBitmap& B, TIOParamsVals& P, TIEProgressRecord& R, bool Preview) {
-        ReadJPEGStream(S, nullptr, B, P, R, Preview, false, true, false, true, true, -1, false);
+        ReadJPEGStream(S, nullptr, B, P, R, {.Preview = Preview});
     };
     const Reader ReadPNG = [](TStream& S, TIEBitmap& B, TIOParamsVals& P, TIEProgressRecord& R, bool Preview) {
-        ReadPNGStream(S, B, P, R, Preview);
+        ReadPNGStream(S, B, P, R, {.Preview = Preview});
     };
     const Reader ReadBMP = [](TStream& S, TIEBitmap& B, TIOParamsVals& P, TIEProgressRecord& R, bool Preview) {
         std::unique_ptr<TIEMask> Alpha;
-        ReadBMPStream(&S, &B, 0, P, R, Preview, false, Alpha, false);
+        ReadBMPStream(&S, &B, 0, P, R, Alpha, {.Preview = Preview});
     };
     struct Case {
         const char* Name;
@@ -111,7 +111,7 @@ TEST(PixelLimit, JPEGCountsTheScaledOutputOfSingleScanFiles)
         TIOParamsVals P;
         P.JPEGScale = 2;
         Progress Pr;
-        ReadJPEGStream(*S, nullptr, B, P, Pr.Record, false, false, false, false, true, true, -1, false);
+        ReadJPEGStream(*S, nullptr, B, P, Pr.Record, {.ReadMetadata = false});
         EXPECT_EQ(bool(Pr.Aborted), Progressive == 1);
         EXPECT_EQ(B.GetWidth(), Progressive ? 0 : 40);
     }
@@ -142,7 +142,7 @@ TEST(PixelLimit, CraftedHugeJPEGHeaderAbortsQuickly)
     TIEBitmap B;
     TIOParamsVals P;
     Progress Pr;
-    ReadJPEGStream(*S, nullptr, B, P, Pr.Record, false, false, true, false, true, true, -1, false);
+    ReadJPEGStream(*S, nullptr, B, P, Pr.Record, {});
     EXPECT_TRUE(Pr.Aborted);
     EXPECT_EQ(B.GetWidth(), 0);
     EXPECT_EQ(P.OriginalWidth, 65500);
@@ -161,7 +161,7 @@ TEST(PixelLimit, LargeRealJPEGLoads)
     TIEBitmap B;
     TIOParamsVals P;
     Progress Pr;
-    ReadJPEGStream(*S, nullptr, B, P, Pr.Record, false, false, true, false, true, true, -1, false);
+    ReadJPEGStream(*S, nullptr, B, P, Pr.Record, {});
     EXPECT_FALSE(Pr.Aborted);
     EXPECT_EQ(B.GetWidth(), 3000);
     EXPECT_EQ(B.GetHeight(), 2000);

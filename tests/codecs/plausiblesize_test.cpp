@@ -15,8 +15,8 @@
 #include "codecs/jpeg/jpegminimumdata.h"
 #include "codecs/png/pngcodec.h"
 #include "codecs/png/pngminimumdata.h"
-#include "io/iepixellimit.h"
-#include "io/ieplausiblesize.h"
+#include "core/iepixellimit.h"
+#include "core/ieplausiblesize.h"
 #include "tests/codecs/jpeg_png_fixtures.h"
 #include "tests/codecs/png_builder.h"
 #include "tests/support/support.h"
@@ -29,10 +29,10 @@ using testsupport::ShellQuote;
 using Reader = std::function<void(TStream&, TIEBitmap&, TIOParamsVals&, TIEProgressRecord&, bool Preview)>;
 
 const Reader ReadJPEG = [](TStream& S, TIEBitmap& B, TIOParamsVals& P, TIEProgressRecord& R, bool Preview) {
-    ReadJPEGStream(S, nullptr, B, P, R, Preview, false, true, false, true, true, -1, false);
+    ReadJPEGStream(S, nullptr, B, P, R, {.Preview = Preview});
 };
 const Reader ReadPNG = [](TStream& S, TIEBitmap& B, TIOParamsVals& P, TIEProgressRecord& R, bool Preview) {
-    ReadPNGStream(S, B, P, R, Preview);
+    ReadPNGStream(S, B, P, R, {.Preview = Preview});
 };
 
 struct Result {

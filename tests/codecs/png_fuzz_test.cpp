@@ -40,7 +40,7 @@ void ReadAll(const std::vector<uint8_t>& Bytes, bool Native)
     TIOParamsVals P;
     P.NativePixelFormat = Native;
     Progress Pr;
-    ReadPNGStream(*S, B, P, Pr.Record, false);
+    ReadPNGStream(*S, B, P, Pr.Record, {});
 }
 
 TEST(PNGFuzz, TruncationsAndBitFlipsNeverCrash)

@@ -28,7 +28,7 @@ std::unique_ptr<Loaded> Load(const std::vector<uint8_t>& Bytes, bool Native = fa
     L->Params.NativePixelFormat = Native;
     auto S = StreamOf(Bytes);
     Progress P;
-    ReadPNGStream(*S, L->Bitmap, L->Params, P.Record, Preview);
+    ReadPNGStream(*S, L->Bitmap, L->Params, P.Record, {.Preview = Preview});
     L->Aborted = P.Aborted;
     return L;
 }

@@ -51,7 +51,7 @@ std::unique_ptr<TIEBitmap> Read(const std::vector<uint8_t>& Bytes, TIOParamsVals
     auto B = std::make_unique<TIEBitmap>();
     auto S = StreamOf(Bytes);
     Progress Pr;
-    ReadPNGStream(*S, *B, P, Pr.Record, false);
+    ReadPNGStream(*S, *B, P, Pr.Record, {});
     EXPECT_FALSE(Pr.Aborted);
     return B;
 }

@@ -161,6 +161,13 @@ std::unique_ptr<TIEICC> Loaded(const std::vector<uint8_t>& Bytes)
     return icc;
 }
 
+// The profile with another data colour space in its header (bytes 16 to 19).
+std::vector<uint8_t> WithColorSpace(std::vector<uint8_t> Bytes, uint32_t Signature)
+{
+    PutBE32(Bytes, 16, Signature);
+    return Bytes;
+}
+
 void ExpectNear(TIERGBPixel Got, int R, int G, int B, int Tolerance, const std::string& What)
 {
     EXPECT_NEAR(Got.r, R, Tolerance) << What;
@@ -294,6 +301,7 @@ TEST(IEICCTest, RefusedProfilesLeaveThePixels)
         {"RGB profile for CMYK pixels", testsupport::SwappedRedGreenProfile(), ieCMYK},
         {"CMYK profile for grey pixels", std::vector<uint8_t>(good.begin(), good.end()), ie8g},
         {"damaged tag table", badTableOffset, ie24RGB},
+        {"colour space 0xFFFFFFFF", WithColorSpace(testsupport::SwappedRedGreenProfile(), 0xFFFFFFFF), ie24RGB},
         {"empty", {}, ie24RGB},
     };
     for (const Case& c : cases) {
@@ -329,3 +337,33 @@ TEST(IEICCTest, UnsupportedFormatsAreRefused)
 }
 
 }  // namespace
+
+TEST(IEICCTest, ColourSpaceSignaturesOutsideTheKnownOnesOpenNoProfile)
+{
+    // The signature is any 32-bit number a file holds; only the known ones give a colour
+    // type, whatever the rest of the profile says.
+    struct Case {
+        const char* Name;
+        uint32_t Signature;
+        uint8_t ColorType;  // 0: the profile is not opened
+    };
+    const Case cases[] = {
+        {"RGB", 0x52474220, COLOR_RGB},
+        {"grey", 0x47524159, COLOR_GRAY},
+        {"CMYK", 0x434D594B, COLOR_CMYK},
+        {"L*a*b*", 0x4C616220, COLOR_Lab},
+        {"YCbCr", 0x59436272, COLOR_3_CHANNEL},
+        {"XYZ", 0x58595A20, COLOR_3_CHANNEL},
+        {"all bits set", 0xFFFFFFFF, 0},
+        {"top bit alone", 0x80000000, 0},
+        {"zero", 0, 0},
+        {"unknown letters", 0x61626364, 0},  // "abcd"
+    };
+    for (const Case& c : cases) {
+        const auto bytes = WithColorSpace(testsupport::SwappedRedGreenProfile(), c.Signature);
+        auto profile = Loaded(bytes);
+        EXPECT_EQ(profile->HasProfile(), c.ColorType != 0) << c.Name;
+        EXPECT_EQ(profile->ColorType(), c.ColorType) << c.Name;
+        EXPECT_EQ(profile->ProfileData, bytes) << c.Name;  // kept for writers all the same
+    }
+}

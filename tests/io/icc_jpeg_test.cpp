@@ -34,7 +34,7 @@ TEST(ICCJpegTest, EmbeddedProfileTransformsOnRequest)
     std::atomic<bool> aborted{false};
     TIEProgressRecord progress;
     progress.AbortFlag = &aborted;
-    ReadJPEGStream(stream, nullptr, bitmap, params, progress, false, false, true, false, false, true, -1, false);
+    ReadJPEGStream(stream, nullptr, bitmap, params, progress, {.ApplyICC = false});
     ASSERT_FALSE(aborted);
     ASSERT_EQ(bitmap.GetPixelFormat(), ie24RGB);
 

@@ -58,7 +58,7 @@ void Load(const std::vector<uint8_t>& Bytes, Loaded& L)
     std::atomic<bool> Abort{false};
     TIEProgressRecord Pr;
     Pr.AbortFlag = &Abort;
-    ReadJPEGStream(S, nullptr, L.Image, L.Params, Pr, false, false, true, false, true, true, -1, false);
+    ReadJPEGStream(S, nullptr, L.Image, L.Params, Pr, {});
     ASSERT_FALSE(Abort);
 }
 

@@ -4,12 +4,64 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gfx/graphics.h"
 #include "platform/gfx/gfxerrors.h"
+#include "platform/gfx/graphics.h"
+#include "platform/rtl/classes.h"
 
 namespace {
 
 TColorRef PixelAt(TBitmap& b, int x, int y) { return b.Surface().GetColor(x, y); }
+
+void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The fields of a BMP file the reader is fed. Masks follow a header of under 52 bytes
+// and sit inside a longer one; the table bytes come next, then the pixels.
+struct BmpFields {
+    uint32_t headerSize = 40;
+    uint32_t statedHeaderSize = 0;  // 0: headerSize; otherwise the size the file claims
+    int32_t width = 1, height = 1;
+    uint32_t planes = 1, bitCount = 32, compression = 3;  // bit fields
+    uint32_t colorsUsed = 0;
+    uint32_t masks[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+    std::vector<uint8_t> table;
+    std::vector<uint8_t> pixels = {0, 0, 0, 0};
+    uint32_t offBits = 0;  // 0: the pixels follow at once
+};
+
+std::vector<uint8_t> MakeBmp(const BmpFields& f) {
+    std::vector<uint8_t> b(14 + f.headerSize, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 10, f.offBits);
+    Put32(b, 14, f.statedHeaderSize ? f.statedHeaderSize : f.headerSize);
+    Put32(b, 18, static_cast<uint32_t>(f.width));
+    Put32(b, 22, static_cast<uint32_t>(f.height));
+    Put16(b, 26, f.planes);
+    Put16(b, 28, f.bitCount);
+    Put32(b, 30, f.compression);
+    Put32(b, 46, f.colorsUsed);
+    if (f.compression == 3) {
+        const size_t at = f.headerSize >= 52 ? 14 + 40 : b.size();
+        if (f.headerSize < 52) b.resize(b.size() + 12);
+        for (size_t i = 0; i < 3; ++i) Put32(b, at + 4 * i, f.masks[i]);
+    }
+    b.insert(b.end(), f.table.begin(), f.table.end());
+    b.insert(b.end(), f.pixels.begin(), f.pixels.end());
+    return b;
+}
+
+void Load(TBitmap& b, const std::vector<uint8_t>& bytes) {
+    TMemoryStream s;
+    if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+    s.SetPosition(0);
+    b.LoadFromStream(s);
+}
 
 }  // namespace
 
@@ -209,4 +261,139 @@ TEST(GfxBitmap, HandleIsStableAndIdsAreNotReused) {
     a.SetPixelFormat(pf8bit);
     EXPECT_EQ(a.Handle()->Id(), id);
     EXPECT_NE(b.Handle()->Id(), id);
+}
+
+TEST(GfxBitmap, BitFieldMasksOfAnyWidthScaleToEightBits) {
+    // A field is the run of set bits from a mask's lowest one, scaled up or cut down to
+    // 8 bits. 16-bit pictures are held in 5 bits per channel, so their cases use values
+    // those keep.
+    struct Case {
+        const char* what;
+        uint32_t bitCount;
+        uint32_t masks[3];
+        uint32_t pixel;
+        uint8_t r, g, b;
+    };
+    const Case cases[] = {
+        {"5-5-5", 16, {0x7C00, 0x03E0, 0x001F}, 0x7C1F, 248, 0, 248},
+        {"blue above red", 16, {0x000F, 0x00F0, 0x0F00}, 0x0F0F, 240, 0, 240},
+        {"no masks", 16, {0, 0, 0}, 0xFFFF, 0, 0, 0},
+        {"every bit in every mask, 16 bits", 16, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, 0xFFFF, 0, 0, 0},
+        {"every bit in the red mask", 32, {0xFFFFFFFF, 0, 0}, 0xAB123456, 0xAB, 0, 0},
+        {"top three bytes", 32, {0xFF000000, 0x00FF0000, 0x0000FF00}, 0x11223344, 0x11, 0x22, 0x33},
+        {"the top bit alone", 32, {0x80000000, 0x1, 0x2}, 0x80000003, 128, 128, 128},
+        {"twelve bits", 32, {0xFFF00000, 0x000FFF00, 0x000000FF}, 0xABCDEF12, 0xAB, 0xDE, 0x12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BmpFields f;
+        f.bitCount = c.bitCount;
+        std::copy(std::begin(c.masks), std::end(c.masks), f.masks);
+        f.pixels.assign(4, 0);
+        for (size_t i = 0; i < c.bitCount / 8; ++i) f.pixels[i] = static_cast<uint8_t>(c.pixel >> (8 * i));
+        // The masks inside a 56-byte header give the same picture.
+        for (uint32_t headerSize : {40u, 56u}) {
+            f.headerSize = headerSize;
+            TBitmap b;
+            ASSERT_NO_THROW(Load(b, MakeBmp(f)));
+            EXPECT_EQ(PixelAt(b, 0, 0), static_cast<TColorRef>(RGB(c.r, c.g, c.b))) << headerSize;
+        }
+    }
+}
+
+TEST(GfxBitmap, MalformedBmpHeadersRaiseInvalidGraphic) {
+    BmpFields good;
+    good.width = 2;
+    good.height = 2;
+    good.pixels.assign(16, 0x80);
+    {
+        TBitmap b;
+        ASSERT_NO_THROW(Load(b, MakeBmp(good)));
+    }
+    struct Case {
+        const char* what;
+        BmpFields fields;
+        size_t cut;  // bytes taken off the end
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* what, auto change, size_t cut = 0) {
+        BmpFields f = good;
+        change(f);
+        cases.push_back({what, f, cut});
+    };
+    add("header of 12 bytes", [](BmpFields& f) { f.statedHeaderSize = 12; });
+    add("header of 39 bytes", [](BmpFields& f) { f.statedHeaderSize = 39; });
+    add("header of 4097 bytes", [](BmpFields& f) { f.statedHeaderSize = 4097; });
+    add("header of 2^32 - 1 bytes", [](BmpFields& f) { f.statedHeaderSize = 0xFFFFFFFF; });
+    add("header longer than the file", [](BmpFields& f) { f.statedHeaderSize = 200; });
+    add("width 0", [](BmpFields& f) { f.width = 0; });
+    add("negative width", [](BmpFields& f) { f.width = -2; });
+    add("height 0", [](BmpFields& f) { f.height = 0; });
+    add("height -2^31", [](BmpFields& f) { f.height = INT32_MIN; });
+    add("width 2^24 + 1", [](BmpFields& f) { f.width = (1 << 24) + 1; });
+    add("two planes", [](BmpFields& f) { f.planes = 2; });
+    add("bit count 0", [](BmpFields& f) { f.bitCount = 0; });
+    add("bit count 64", [](BmpFields& f) { f.bitCount = 64; });
+    add("bit count 65535", [](BmpFields& f) { f.bitCount = 65535; });
+    add("bit fields of 24 bits", [](BmpFields& f) { f.bitCount = 24; });
+    add("compression 4", [](BmpFields& f) { f.compression = 4; });
+    add("run-length 8 bits", [](BmpFields& f) {
+        f.bitCount = 8;
+        f.compression = 1;
+        f.table.assign(1024, 0);
+    });
+    add("masks cut", [](BmpFields& f) { f.pixels.clear(); }, 6);
+    add("pixels cut", [](BmpFields& f) { (void)f; }, 1);
+    add("table cut", [](BmpFields& f) {
+        f.bitCount = 8;
+        f.compression = 0;
+        f.table.assign(100, 0);
+        f.pixels.clear();
+    });
+    add("table of 2^32 - 1 colours before the pixels", [](BmpFields& f) {
+        f.bitCount = 8;
+        f.compression = 0;
+        f.colorsUsed = 0xFFFFFFFF;
+        f.table.assign(1024, 0);
+        f.pixels.assign(8, 0);
+    });
+    add("table of 2^32 - 1 colours beside 24-bit pixels", [](BmpFields& f) {
+        f.bitCount = 24;
+        f.compression = 0;
+        f.colorsUsed = 0xFFFFFFFF;
+        f.pixels.assign(16, 0);
+    });
+    add("pixels beyond the end", [](BmpFields& f) { f.offBits = 0xFFFFFFF0; });
+    add("height of 2^24 rows in 16 bytes", [](BmpFields& f) { f.height = 1 << 24; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = MakeBmp(c.fields);
+        bytes.resize(bytes.size() - std::min(c.cut, bytes.size()));
+        TBitmap b;
+        EXPECT_THROW(Load(b, bytes), EInvalidGraphic);
+        EXPECT_EQ(b.Width(), 0);
+    }
+}
+
+TEST(GfxBitmap, ColoursBeyondTheDepthAreSkippedBeforeThePixels) {
+    // An 8-bit file that counts 300 colours, and a 24-bit one with a table of 2: the
+    // entries the pixels cannot use lie between the table and the pixels.
+    struct Case {
+        uint32_t bitCount, colorsUsed;
+        std::vector<uint8_t> pixels;
+    };
+    const Case cases[] = {{8, 300, {1, 0, 0, 0}}, {24, 2, {0x30, 0x20, 0x10, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bitCount);
+        BmpFields f;
+        f.bitCount = c.bitCount;
+        f.compression = 0;
+        f.colorsUsed = c.colorsUsed;
+        f.table.assign(4 * c.colorsUsed, 0);
+        f.table[4] = 0x30, f.table[5] = 0x20, f.table[6] = 0x10;  // entry 1: blue, green, red
+        f.pixels = c.pixels;
+        TBitmap b;
+        ASSERT_NO_THROW(Load(b, MakeBmp(f)));
+        EXPECT_EQ(PixelAt(b, 0, 0), static_cast<TColorRef>(RGB(0x10, 0x20, 0x30)));
+    }
 }

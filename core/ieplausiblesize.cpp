@@ -1,4 +1,4 @@
-#include "io/ieplausiblesize.h"
+#include "core/ieplausiblesize.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "io/iepixellimit.h"
+#include "core/iepixellimit.h"
 
 std::atomic<int64_t> IEMaxImagePixels{kIEDefaultMaxImagePixels};
 
