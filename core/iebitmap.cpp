@@ -193,7 +193,7 @@ bool TIEBitmap::AllocateMemoryBlock(int64_t size) {
     }
     if (!block) return false;
     MemoryBlock = block;
-    blockAllocator_ = Allocator;
+    FBlockAllocator = Allocator;
     auto addr = reinterpret_cast<uintptr_t>(block);
     MemoryBits = reinterpret_cast<uint8_t*>((addr + 63) & ~uintptr_t(63));
     return true;
@@ -201,7 +201,7 @@ bool TIEBitmap::AllocateMemoryBlock(int64_t size) {
 
 void TIEBitmap::FreeMemoryBlock() {
     if (MemoryBlock && !MemoryNotOwned) {
-        switch (blockAllocator_) {
+        switch (FBlockAllocator) {
             case 0: FreeMem(MemoryBlock); break;
             case 1: FreeGlobalBlock(MemoryBlock); break;
             default: FreeLargeBlock(MemoryBlock); break;

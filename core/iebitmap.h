@@ -100,8 +100,8 @@ public:
 // before it overwrites the value, and a moved-from value is fit only to be overwritten.
 struct TIEBitmapStorage {
     TIEBitmapStorage();
-    // Empty storage keeping fileBuffer (closed by the caller).
-    explicit TIEBitmapStorage(std::unique_ptr<TIEFileBuffer> fileBuffer);
+    // Empty storage keeping KeptBuffer (closed by the caller).
+    explicit TIEBitmapStorage(std::unique_ptr<TIEFileBuffer> KeptBuffer);
     TIEBitmapStorage(TIEBitmapStorage&&) noexcept;
     TIEBitmapStorage& operator=(TIEBitmapStorage&&) noexcept;
     ~TIEBitmapStorage();
@@ -111,7 +111,7 @@ struct TIEBitmapStorage {
     std::unique_ptr<TIERGBPixel[]> Palette;
     int32_t PaletteLength = 0;
     std::unique_ptr<TIEBitmap> AlphaBitmap;
-    uint8_t* MemoryBits = nullptr;   // first 64-byte aligned address of MemoryBlock
+    uint8_t* MemoryBits = nullptr;  // first 64-byte aligned address of MemoryBlock
     void* MemoryBlock = nullptr;
     TBitmap* FrameworkBitmap = nullptr;  // freed with the image unless FrameworkBitmapNotOwned
     std::vector<uint8_t*> RowTable;      // row addresses of FrameworkBitmap
@@ -132,7 +132,7 @@ struct TIEBitmapStorage {
     std::vector<uint8_t*> SegmentTable;
 
 protected:
-    uint8_t blockAllocator_ = 2;  // the Allocator that made MemoryBlock
+    uint8_t FBlockAllocator = 2;  // the Allocator that made MemoryBlock
 };
 
 class TIEBitmap : public TIEBaseBitmap, public TIEBitmapStorage {

@@ -4,8 +4,7 @@
 
 TIEBitmapStorage::TIEBitmapStorage() : FileBuffer(std::make_unique<TIEFileBuffer>()) {}
 
-TIEBitmapStorage::TIEBitmapStorage(std::unique_ptr<TIEFileBuffer> fileBuffer)
-    : FileBuffer(std::move(fileBuffer)) {}
+TIEBitmapStorage::TIEBitmapStorage(std::unique_ptr<TIEFileBuffer> KeptBuffer) : FileBuffer(std::move(KeptBuffer)) {}
 
 TIEBitmapStorage::TIEBitmapStorage(TIEBitmapStorage&&) noexcept = default;
 TIEBitmapStorage& TIEBitmapStorage::operator=(TIEBitmapStorage&&) noexcept = default;
