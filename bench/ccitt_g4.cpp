@@ -11,6 +11,7 @@
 
 #include "codecs/tiff/ccitt.h"
 #include "platform/rtl/classes.h"
+#include "tests/support/byteorder.h"
 
 namespace {
 
@@ -43,17 +44,8 @@ std::vector<uint8_t> MakePage()
     return bits;
 }
 
-void Put16(std::vector<uint8_t>& v, uint32_t x)
-{
-    v.push_back(uint8_t(x));
-    v.push_back(uint8_t(x >> 8));
-}
-
-void Put32(std::vector<uint8_t>& v, uint32_t x)
-{
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
+using testsupport::AppendLE16;
+using testsupport::AppendLE32;
 
 // An uncompressed WhiteIsZero TIFF of Pages copies of the page (every IFD points at the
 // same strip), so that tiffcp's coding time stands out from its start-up.
@@ -63,23 +55,23 @@ void WriteRawTIFF(const std::string& name, const std::vector<uint8_t>& bits, int
     const uint32_t ifdSize = 2 + 9 * 12 + 4;
     const uint32_t dataOffset = 8 + ifdSize * uint32_t(pages);
     std::vector<uint8_t> f = {'I', 'I', 42, 0};
-    Put32(f, 8);
+    AppendLE32(f, 8);
     const uint16_t tags[][4] = {{256, 4, 1, 0}, {257, 4, 1, 0}, {258, 3, 1, 1}, {259, 3, 1, 1}, {262, 3, 1, 0},
                                 {273, 4, 1, 0}, {277, 3, 1, 1}, {278, 4, 1, 0}, {279, 4, 1, 0}};
     for (int32_t p = 0; p < pages; ++p) {
-        Put16(f, 9);
+        AppendLE16(f, 9);
         for (const auto& t : tags) {
-            Put16(f, t[0]);
-            Put16(f, t[1]);
-            Put32(f, t[2]);
+            AppendLE16(f, t[0]);
+            AppendLE16(f, t[1]);
+            AppendLE32(f, t[2]);
             uint32_t value = t[3];
             if (t[0] == 256) value = Width;
             if (t[0] == 257 || t[0] == 278) value = Height;
             if (t[0] == 273) value = dataOffset;
             if (t[0] == 279) value = rowBytes * Height;
-            Put32(f, value);
+            AppendLE32(f, value);
         }
-        Put32(f, p + 1 < pages ? 8 + ifdSize * uint32_t(p + 1) : 0);
+        AppendLE32(f, p + 1 < pages ? 8 + ifdSize * uint32_t(p + 1) : 0);
     }
     for (int32_t y = 0; y < Height; ++y) f.insert(f.end(), &bits[size_t(y) * RowBytes], &bits[size_t(y) * RowBytes] + rowBytes);
     std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));

@@ -9,7 +9,7 @@
 #include "codecs/jpeg/jpegcodec.h"
 #include "core/iebitmap.h"
 #include "core/iepixellimit.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 

@@ -14,7 +14,7 @@
 #include "codecs/jpeg/jpegcodec.h"
 #include "codecs/png/pngcodec.h"
 #include "core/iebitmap.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 

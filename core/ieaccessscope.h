@@ -4,17 +4,17 @@
 
 #include "core/iebitmap.h"
 
-class TAccessScope {
+class TIEAccessScope {
 public:
-    TAccessScope(TIEBaseBitmap* image, TIEDataAccess access) : image_(image), saved_(image->Access)
+    TIEAccessScope(TIEBaseBitmap* Image, TIEDataAccess Access) : FImage(Image), FSaved(Image->Access)
     {
-        image_->Access = access;
+        FImage->Access = Access;
     }
-    ~TAccessScope() { image_->Access = saved_; }
-    TAccessScope(const TAccessScope&) = delete;
-    TAccessScope& operator=(const TAccessScope&) = delete;
+    ~TIEAccessScope() { FImage->Access = FSaved; }
+    TIEAccessScope(const TIEAccessScope&) = delete;
+    TIEAccessScope& operator=(const TIEAccessScope&) = delete;
 
 private:
-    TIEBaseBitmap* image_;
-    TIEDataAccess saved_;
+    TIEBaseBitmap* FImage;
+    TIEDataAccess FSaved;
 };

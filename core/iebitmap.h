@@ -9,10 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/iedataaccess.h"
+#include "core/iepixelhelpers.h"
 #include "core/ierender.h"
+#include "core/ieresamplefilter.h"
 #include "platform/rtl/types.h"
-#include "processing/iepixelhelpers.h"
-#include "processing/ieresamplefilters.h"
 
 class TBitmap;
 class TCanvas;
@@ -53,12 +54,6 @@ inline int32_t IEBytesPerPixel(TIEPixelFormat format) {
 
 // Row alignment in bits of a new image, and of every alpha channel.
 inline constexpr int32_t IEDefaultRowAlignment = 32;
-
-// Access flags of TIEBaseBitmap::Access and of TIEFileBuffer pieces: with read, a row
-// fetched from a file is filled from it; with write, it is written back when released.
-using TIEDataAccess = uint8_t;
-constexpr TIEDataAccess iedRead = 1;
-constexpr TIEDataAccess iedWrite = 2;
 
 // -1: the memory threshold of new images follows the physical memory; otherwise its value.
 extern int64_t IEMemoryThresholdOverride;

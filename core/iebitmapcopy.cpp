@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/ieaccessscope.h"
 #include "core/iebitmap.h"
 #include "core/iefilebuffer.h"
 #include "core/iesizes.h"
@@ -12,25 +13,10 @@ namespace {
 
 // Read-only source and write-only target for the duration of a copy: file rows of the
 // source are not written back and rows of the target are not read first.
-class AccessForCopy {
-public:
-    AccessForCopy(TIEBitmap* source, TIEBitmap* target)
-        : source_(source), target_(target), sourceAccess_(source->Access), targetAccess_(target->Access) {
-        source->Access = iedRead;
-        target->Access = iedWrite;
-    }
-    ~AccessForCopy() {
-        source_->Access = sourceAccess_;
-        target_->Access = targetAccess_;
-    }
-    AccessForCopy(const AccessForCopy&) = delete;
-    AccessForCopy& operator=(const AccessForCopy&) = delete;
-
-private:
-    TIEBitmap* source_;
-    TIEBitmap* target_;
-    TIEDataAccess sourceAccess_;
-    TIEDataAccess targetAccess_;
+struct AccessForCopy {
+    AccessForCopy(TIEBitmap* source, TIEBitmap* target) : reading(source, iedRead), writing(target, iedWrite) {}
+    TIEAccessScope reading;
+    TIEAccessScope writing;
 };
 
 }  // namespace
@@ -232,9 +218,7 @@ void TIEBitmap::CopyFromTIEDibbitmap(TIEBaseBitmap* image) {
     }
     if (!Allocate(image->GetWidth(), image->GetHeight(), format)) return;
     const size_t bytes = static_cast<size_t>(std::min(RowLength, image->GetRowLength()));
-    const TIEDataAccess access = Access;
-    Access = iedWrite;
+    TIEAccessScope writing(this, iedWrite);
     for (int32_t y = 0; y < Height; ++y) std::memcpy(GetScanline(y), image->GetScanline(y), bytes);
     ReleaseFileRows();
-    Access = access;
 }

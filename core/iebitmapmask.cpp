@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ieaccessscope.h"
 #include "core/iebitmap.h"
 #include "core/iemask.h"
 
@@ -19,11 +20,9 @@ void TIEBitmap::CopyFromTIEMask(TIEMask* mask) {
         return;
     if (!Allocate(mask->Width, mask->Height, format)) return;
     const size_t bytes = static_cast<size_t>(std::min(RowLength, mask->RowLength));
-    const TIEDataAccess access = Access;
-    Access = iedWrite;
+    TIEAccessScope writing(this, iedWrite);
     for (int32_t y = 0; y < Height; ++y) std::memcpy(GetScanline(y), mask->GetScanline(y), bytes);
     ReleaseFileRows();
-    Access = access;
     AlphaFull = mask->IsFull;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/rtl/byteorder.h"
+
 const uint8_t IEBitMask[8] = {128, 64, 32, 16, 8, 4, 2, 1};
 
 namespace {
@@ -34,7 +36,7 @@ void ReverseDWordBits(uint32_t& v) {
 }
 
 uint16_t SwapBytes16(uint16_t v) {
-    return static_cast<uint16_t>((v >> 8) | (v << 8));
+    return ByteSwap(v);
 }
 
 void SwapBytes16Array(void* words, int64_t count) {
@@ -47,7 +49,7 @@ void SwapBytes16Array(void* words, int64_t count) {
 }
 
 uint32_t SwapBytes32(uint32_t v) {
-    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+    return ByteSwap(v);
 }
 
 int32_t BitMaskWidth(uint32_t mask) {

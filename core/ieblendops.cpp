@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 
 int32_t CosineBlendTable[256];
 

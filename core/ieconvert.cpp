@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/ieaccessscope.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertframework.h"
 #include "core/ieconvertrows.h"
@@ -33,10 +34,8 @@ void ConvertRows(TIEBitmap& source, TIEBitmap& dest, TIERowConverter convert,
     // A row written into the source and not yet stored must reach its file before the
     // source turns read-only.
     source.ReleaseFileRows();
-    const TIEDataAccess sourceAccess = source.Access;
-    const TIEDataAccess destAccess = dest.Access;
-    source.Access = iedRead;
-    dest.Access = iedWrite;
+    TIEAccessScope reading(&source, iedRead);
+    TIEAccessScope writing(&dest, iedWrite);
     const int32_t width = dest.GetWidth();
     const int32_t height = dest.GetHeight();
     for (int32_t y = 0; y < height; ++y) {
@@ -45,8 +44,6 @@ void ConvertRows(TIEBitmap& source, TIEBitmap& dest, TIERowConverter convert,
         convert(src, dst, width, y, ctx);
     }
     dest.ReleaseFileRows();
-    source.Access = sourceAccess;
-    dest.Access = destAccess;
 }
 
 // Same format: the rows (and an ie8p palette) are copied as they are.
@@ -54,16 +51,14 @@ void CopySameFormat(TIEBitmap& source, TIEBitmap& dest) {
     // A row written into the source and not yet stored must reach its file before the
     // source turns read-only.
     source.ReleaseFileRows();
-    const TIEDataAccess sourceAccess = source.Access;
-    const TIEDataAccess destAccess = dest.Access;
-    source.Access = iedRead;
-    dest.Access = iedWrite;
-    const int32_t length = std::min(source.GetRowLength(), dest.GetRowLength());
-    for (int32_t y = 0; y < dest.GetHeight(); ++y)
-        std::memcpy(dest.GetScanline(y), source.GetScanline(y), static_cast<size_t>(length));
-    dest.ReleaseFileRows();
-    source.Access = sourceAccess;
-    dest.Access = destAccess;
+    {
+        TIEAccessScope reading(&source, iedRead);
+        TIEAccessScope writing(&dest, iedWrite);
+        const int32_t length = std::min(source.GetRowLength(), dest.GetRowLength());
+        for (int32_t y = 0; y < dest.GetHeight(); ++y)
+            std::memcpy(dest.GetScanline(y), source.GetScanline(y), static_cast<size_t>(length));
+        dest.ReleaseFileRows();
+    }
     if (dest.GetPixelFormat() == ie8p)
         for (int32_t i = 0; i < 256; ++i) dest.SetPaletteColor(i, source.GetPaletteColor(i));
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 
 // Four bytes C, M, Y, K in inverted form, in this memory order (C is the lowest byte).
 #pragma pack(push, 1)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/ieaccessscope.h"
 #include "core/iebitmap.h"
 #include "core/iesizes.h"
 #include "platform/gfx/bitmap.h"
@@ -44,8 +45,7 @@ void ImportRows(TIEBitmap& image, TBitmap& bitmap) {
         for (int32_t i = 0; i < 256; ++i)
             image.SetPaletteColor(i, i < paletteEntries ? TableEntry(bitmap, i) : TIERGBPixel{0, 0, 0});
     const size_t common = static_cast<size_t>(std::min(image.GetRowLength(), bitmap.RowLength()));
-    const TIEDataAccess access = image.Access;
-    image.Access = iedWrite;
+    TIEAccessScope writing(&image, iedWrite);
     for (int32_t y = 0; y < image.GetHeight(); ++y) {
         const uint8_t* src = bitmap.ScanLine(y);
         auto* dst = static_cast<uint8_t*>(image.GetScanline(y));
@@ -75,7 +75,6 @@ void ImportRows(TIEBitmap& image, TBitmap& bitmap) {
         }
     }
     image.ReleaseFileRows();
-    image.Access = access;
 }
 
 }  // namespace

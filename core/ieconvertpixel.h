@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 
 // One ieCIELab pixel: L* scaled to 0..255 (L* x 255 / 100), then a* and b* as signed bytes.
 #pragma pack(push, 1)

@@ -6,6 +6,7 @@
 
 #include "core/ieconvertcmyk.h"
 #include "core/ieconvertpixel.h"
+#include "platform/rtl/byteorder.h"
 #include "processing/iequantizer.h"
 
 const uint8_t IEDitherMatrix[64] = {
@@ -24,21 +25,10 @@ namespace {
 using Ctx = TIERowConversionContext;
 
 // Rows need not be aligned for words and floats (RowAlignment may be 8 bits).
-inline uint16_t LoadWord(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void StoreWord(uint8_t* p, uint16_t v) { std::memcpy(p, &v, sizeof v); }
-inline float LoadFloat(const uint8_t* p) {
-    float v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void StoreFloat(uint8_t* p, double v) {
-    const float f = static_cast<float>(v);
-    std::memcpy(p, &f, sizeof f);
-}
+constexpr auto LoadWord = LoadNative<uint16_t>;
+constexpr auto StoreWord = StoreNative<uint16_t>;
+constexpr auto LoadFloat = LoadNative<float>;
+inline void StoreFloat(uint8_t* p, double v) { StoreNative(p, static_cast<float>(v)); }
 
 // Float grey values are not clamped: the truncated value keeps only its low bits. Values
 // too large for any integer saturate (and NaN gives 0) so that no conversion is undefined.

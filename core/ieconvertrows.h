@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/iebitmap.h"
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 
 class TIEQuantizer;
 

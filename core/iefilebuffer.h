@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/iebitmap.h"
+#include "core/iedataaccess.h"
 #include "platform/rtl/classes.h"
 
 // Folder of the temporary files; empty means the system's ($TMPDIR, else /tmp).

@@ -9,22 +9,13 @@
 
 #include "core/iebitmap.h"
 #include "platform/icc/icm.h"
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
 
 std::atomic<bool> SystemICMIsLoaded{false};
-
-uint32_t GetBE32(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-std::array<uint8_t, 4> LE32Bytes(uint32_t v)
-{
-    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-}
 
 // Longest text the info tags may carry.
 constexpr size_t MaxInfoText = 1000;
@@ -65,9 +56,8 @@ uint16_t Wide(uint8_t v) { return static_cast<uint16_t>(v * 257); }
 
 uint16_t Word(const uint8_t* p, bool swap)
 {
-    uint16_t w;
-    std::memcpy(&w, p, 2);
-    return swap ? static_cast<uint16_t>((w >> 8) | (w << 8)) : w;
+    const auto w = LoadNative<uint16_t>(p);
+    return swap ? ByteSwap(w) : w;
 }
 
 // Colours are translated in chunks on the stack, so that single pixels cost no allocation.
@@ -209,10 +199,7 @@ void TIEICC::Assign(const TIEICC& source)
 
 void TIEICC::SaveToStream(TStream& stream, bool withoutLength) const
 {
-    if (!withoutLength) {
-        const auto size = LE32Bytes(static_cast<uint32_t>(ProfileSize()));
-        stream.WriteBuffer(size.data(), 4);
-    }
+    if (!withoutLength) WriteOrdered(stream, static_cast<uint32_t>(ProfileSize()), std::endian::little);
     if (!ProfileData.empty()) stream.WriteBuffer(ProfileData.data(), static_cast<Int64>(ProfileData.size()));
 }
 
@@ -262,14 +249,14 @@ void TIEICC::ParseInfoTags()
     Copyright.clear();
     const size_t size = ProfileData.size();
     if (size < 132) return;
-    const uint32_t count = GetBE32(&ProfileData[128]);
+    const uint32_t count = GetBE<uint32_t>(&ProfileData[128]);
     if (count > 1000) return;
     for (uint32_t i = 0; i < count; ++i) {
         const size_t entry = 132 + size_t(12) * i;
         if (entry + 12 > size) break;  // the tag table runs past the bytes
         const uint8_t* e = &ProfileData[entry];
-        const auto offset = static_cast<int32_t>(GetBE32(e + 4));
-        const auto length = static_cast<int32_t>(GetBE32(e + 8));
+        const auto offset = static_cast<int32_t>(GetBE<uint32_t>(e + 4));
+        const auto length = static_cast<int32_t>(GetBE<uint32_t>(e + 8));
         if (offset < 0 || length < 0 || size_t(offset) > size || size_t(length) > size) break;
         if (length >= 1000) continue;
         if (std::memcmp(e, "cprt", 4) == 0) {

@@ -5,11 +5,11 @@
 
 #include "core/iebitmap.h"
 #include "core/iememory.h"
+#include "core/iepixelhelpers.h"
 #include "core/iesizes.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
 #include "platform/rtl/sysutils.h"
-#include "processing/iepixelhelpers.h"
 
 namespace {
 constexpr int32_t kMaxInt = 2147483647;

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "core/iemask.h"
+#include "core/iepixelhelpers.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
 #include "platform/rtl/sysutils.h"
-#include "processing/iepixelhelpers.h"
 
 namespace {
 bool Bit(const uint8_t* row, int32_t x) {

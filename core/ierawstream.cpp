@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ieaccessscope.h"
 #include "core/iebitmap.h"
 #include "core/iepixellimit.h"
 #include "core/iesizes.h"
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/classes.h"
 
 namespace {
@@ -37,14 +39,13 @@ public:
     void Int32(int32_t v)
     {
         uint8_t b[4];
-        for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+        PutLE<uint32_t>(b, static_cast<uint32_t>(v));
         Bytes(b, 4);
     }
     void Double(double v)
     {
-        const uint64_t bits = std::bit_cast<uint64_t>(v);
         uint8_t b[8];
-        for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(bits >> (8 * i));
+        PutLE<uint64_t>(b, std::bit_cast<uint64_t>(v));
         Bytes(b, 8);
     }
     // Grows a stream ahead of a large write (failures are of no consequence).
@@ -99,15 +100,13 @@ public:
     {
         uint8_t b[4] = {};
         Bytes(b, 4);
-        return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
+        return static_cast<int32_t>(GetLE<uint32_t>(b));
     }
     double Double()
     {
         uint8_t b[8] = {};
         Bytes(b, 8);
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(b[i]) << (8 * i);
-        return std::bit_cast<double>(bits);
+        return std::bit_cast<double>(GetLE<uint64_t>(b));
     }
     bool ok() const { return ok_; }
     // Bytes still to come, by the stream's own account of its size.
@@ -227,6 +226,14 @@ void ApplySettings(TIEBitmap& image, const TRawHeader& h)
     image.DisplayContrast = h.contrast;
 }
 
+// The image's rows as they lie in memory, alignment bytes included.
+void WriteRows(TRawSink& out, TIEBitmap& image)
+{
+    TIEAccessScope reading(&image, iedRead);
+    const auto rowLength = static_cast<size_t>(image.GetRowLength());
+    for (int32_t y = 0; y < image.GetHeight(); ++y) out.Bytes(image.GetScanline(y), rowLength);
+}
+
 // Rows stored with storedLength bytes each go into rows of the image's own length: the
 // shorter of the two is copied, the rest of a longer stored row skipped and the rest of
 // a longer image row cleared.
@@ -235,8 +242,7 @@ bool ReadRows(TRawSource& in, TIEBitmap& image, int32_t height, int32_t storedLe
     const int32_t rowLength = image.GetRowLength();
     const auto common = static_cast<size_t>(std::min(storedLength, rowLength));
     std::vector<uint8_t> row(storedLength == rowLength ? 0 : static_cast<size_t>(storedLength));
-    const TIEDataAccess saved = image.Access;
-    image.Access = iedWrite;
+    TIEAccessScope writing(&image, iedWrite);
     bool ok = true;
     for (int32_t y = 0; ok && y < height; ++y) {
         auto* target = static_cast<uint8_t*>(image.GetScanline(y));
@@ -248,7 +254,6 @@ bool ReadRows(TRawSource& in, TIEBitmap& image, int32_t height, int32_t storedLe
         std::memcpy(target, row.data(), common);
         std::memset(target + common, 0, static_cast<size_t>(rowLength) - common);
     }
-    image.Access = saved;
     return ok;
 }
 
@@ -327,12 +332,7 @@ void TIEBitmap::SaveRawToStream(void* Buffer, TStream* Stream)
     const int64_t rowBytes = static_cast<int64_t>(rowLength) * height;
     if (out.Stream() && out.Stream()->Position() + rowBytes > out.Stream()->Size())
         out.Reserve(out.Stream()->Position() + rowBytes);
-    {
-        const TIEDataAccess saved = Access;
-        Access = iedRead;
-        for (int32_t y = 0; y < height; ++y) out.Bytes(GetScanline(y), static_cast<size_t>(rowLength));
-        Access = saved;
-    }
+    WriteRows(out, *this);
 
     const bool hasAlpha = HasAlphaBitmap();
     out.Byte(hasAlpha ? 1 : 0);
@@ -340,10 +340,7 @@ void TIEBitmap::SaveRawToStream(void* Buffer, TStream* Stream)
     TIEBitmap* alpha = AlphaBitmap.get();
     const int32_t alphaLength = alpha->GetRowLength();
     if (out.Stream()) out.Reserve(out.Stream()->Size() + static_cast<int64_t>(alphaLength) * alpha->GetHeight());
-    const TIEDataAccess saved = alpha->Access;
-    alpha->Access = iedRead;
-    for (int32_t y = 0; y < alpha->GetHeight(); ++y) out.Bytes(alpha->GetScanline(y), static_cast<size_t>(alphaLength));
-    alpha->Access = saved;
+    WriteRows(out, *alpha);
     out.Byte(alpha->AlphaFull ? 1 : 0);
 }
 

@@ -12,7 +12,7 @@
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
 #include "core/ieconvertpixel.h"
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 #include "processing/ieresample.h"
 #include "processing/iespecialresamplers.h"
 
@@ -196,7 +196,7 @@ void TIEBitmap::Fill(double value)
     const TIEPixelFormat format = PixelFormat;
     if (format == ieNoFormat || IsEmpty()) return;
     // ie32RGB keeps its fourth bytes, so its rows must be read before they are written.
-    TAccessScope access(this, format == ie32RGB ? TIEDataAccess(iedRead | iedWrite) : iedWrite);
+    TIEAccessScope access(this, format == ie32RGB ? TIEDataAccess(iedRead | iedWrite) : iedWrite);
     const int32_t v = TruncValue(value);
     const int32_t w = Width, h = Height, rowLength = RowLength;
 

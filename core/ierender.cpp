@@ -394,7 +394,7 @@ void TIEBitmap::DrawOntoBitmapEx(TIEBitmap* Dest, std::unique_ptr<TIERowCache>& 
                                  bool UseAlpha, bool CopyEqualRows, int32_t Transparency, TResampleFilter Filter,
                                  bool FreeTables, uint8_t BlendOperation)
 {
-    TAccessScope access(this, iedRead);
+    TIEAccessScope access(this, iedRead);
     // The renderers write 3-byte pixels: other destinations are refused.
     if (Dest->GetPixelFormat() != ie24RGB || IsEmpty()) return;
     const int32_t destW = Dest->GetWidth(), destH = Dest->GetHeight();

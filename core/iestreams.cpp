@@ -7,6 +7,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/files.h"
 
 TIEWideFileStream::TIEWideFileStream(const std::string& FileName, Word Mode)
@@ -164,18 +165,17 @@ Int64 CopyStreamData(TStream& Dest, TStream& Source, Int64 Count) {
 }
 
 void WriteStringWithLength(TStream& Stream, const std::string& S) {
-    const uint32_t Len = static_cast<uint32_t>(S.size());
-    const Byte Prefix[4] = {Byte(Len), Byte(Len >> 8), Byte(Len >> 16), Byte(Len >> 24)};
+    Byte Prefix[4];
+    PutLE<uint32_t>(Prefix, static_cast<uint32_t>(S.size()));
     Stream.Write(Prefix, 4);
     Stream.Write(S.data(), static_cast<Integer>(S.size()));
 }
 
 bool ReadStringWithLength(TStream& Stream, std::string& S) {
     S.clear();
-    Byte Prefix[4];
-    if (Stream.Read(Prefix, 4) != 4) return false;
-    const Integer Len = static_cast<Integer>(uint32_t(Prefix[0]) | uint32_t(Prefix[1]) << 8 |
-                                             uint32_t(Prefix[2]) << 16 | uint32_t(Prefix[3]) << 24);
+    uint32_t Prefix = 0;
+    if (!ReadOrdered(Stream, Prefix, std::endian::little)) return false;
+    const Integer Len = static_cast<Integer>(Prefix);
     if (Len < 0) return false;
     // Read in steps, so that a damaged length costs no more memory than the data present.
     constexpr Integer kStep = 1 << 20;

@@ -4,9 +4,9 @@
 
 #include "core/ieconvertcmyk.h"
 #include "core/ieconvertpixel.h"
+#include "core/iepixelhelpers.h"
 #include "core/ieycbcr.h"
 #include "io/ioparams.h"
-#include "processing/iepixelhelpers.h"
 #include "processing/redblueswap.h"
 
 bool ColorManagementEnabled = false;

@@ -12,11 +12,12 @@
 
 #include "codecs/jpeg/jpegcodec.h"
 #include "core/iebitmap.h"
+#include "core/ieprogress.h"
 #include "core/iesaturate.h"
 #include "io/ieexififd.h"
 #include "io/ieexiforientation.h"
-#include "io/ieprogress.h"
 #include "io/ioparams.h"
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/classes.h"
 
 namespace {
@@ -162,7 +163,7 @@ std::u16string Wide(const std::vector<uint8_t>& b, size_t from, bool little)
 {
     std::u16string s;
     for (size_t i = from; i + 1 < b.size(); i += 2) {
-        const char16_t c = little ? char16_t(b[i] | (b[i + 1] << 8)) : char16_t((b[i] << 8) | b[i + 1]);
+        const char16_t c = GetOrdered<uint16_t>(b.data() + i, little ? std::endian::little : std::endian::big);
         if (c == 0) break;
         s.push_back(c);
     }
@@ -303,11 +304,6 @@ void ReadThumbnail(const Reader& r, uint32_t ifd1, TIEBitmap& thumb)
 }
 
 }  // namespace
-
-bool IsEXIFBlock(const void* data, int32_t length)
-{
-    return data && length >= 5 && std::memcmp(data, "Exif\0", 5) == 0;
-}
 
 bool ParseEXIFBlock(const void* data, int32_t length, TIOParamsVals& record)
 {

@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "io/ieexifsignature.h"
+
 class TIOParamsVals;
 class TStream;
-
-// True when the data begin with "Exif" and a zero byte.
-bool IsEXIFBlock(const void* data, int32_t length);
 
 // Fills the record's EXIF and GPS fields, maker note and EXIFThumbnail (turned upright by
 // the orientation; left empty when it is missing, unreadable or larger than 400 pixels)

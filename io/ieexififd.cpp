@@ -1,6 +1,15 @@
 #include "io/ieexififd.h"
 
+#include <bit>
 #include <cstring>
+
+#include "platform/rtl/byteorder.h"
+
+namespace {
+
+std::endian Order(bool little) { return little ? std::endian::little : std::endian::big; }
+
+}  // namespace
 
 uint32_t EXIFTypeSize(uint16_t type)
 {
@@ -20,15 +29,12 @@ TIEEXIFIFDReader::TIEEXIFIFDReader(const uint8_t* data, size_t size) : Data(data
 
 uint16_t TIEEXIFIFDReader::U16(size_t pos) const
 {
-    if (pos > Size || Size - pos < 2) return 0;
-    return Little ? uint16_t(Data[pos] | (Data[pos + 1] << 8)) : uint16_t((Data[pos] << 8) | Data[pos + 1]);
+    return TryGetOrdered<uint16_t>({Data, Size}, pos, Order(Little)).value_or(0);
 }
 
 uint32_t TIEEXIFIFDReader::U32(size_t pos) const
 {
-    if (pos > Size || Size - pos < 4) return 0;
-    const uint32_t a = U16(pos), b = U16(pos + 2);
-    return Little ? (b << 16) | a : (a << 16) | b;
+    return TryGetOrdered<uint32_t>({Data, Size}, pos, Order(Little)).value_or(0);
 }
 
 std::vector<TIEEXIFIFDReader::Entry> TIEEXIFIFDReader::ReadIFD(uint32_t offset, uint32_t* next) const
@@ -69,19 +75,8 @@ double TIEEXIFIFDReader::Number(const Entry& e, uint32_t index) const
             const int32_t d = int32_t(U32(at + 4));
             return d ? double(int32_t(U32(at))) / d : 0;
         }
-        case 11: {
-            const uint32_t bits = U32(at);
-            float f;
-            std::memcpy(&f, &bits, 4);
-            return f;
-        }
-        case 12: {
-            const uint64_t hi = U32(Little ? at + 4 : at), lo = U32(Little ? at : at + 4);
-            const uint64_t bits = (hi << 32) | lo;
-            double d;
-            std::memcpy(&d, &bits, 8);
-            return d;
-        }
+        case 11: return std::bit_cast<float>(U32(at));
+        case 12: return std::bit_cast<double>(TryGetOrdered<uint64_t>({Data, Size}, at, Order(Little)).value_or(0));
         default: return 0;
     }
 }

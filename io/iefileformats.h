@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "platform/rtl/classes.h"
 
 class TIEBitmap;
@@ -73,28 +73,12 @@ bool IsReadableFileExtension(const std::string& FileName);
 // that would count them is not part of the library, or for an extension outside the table.
 int32_t CountFileFrames(const std::string& FileName);
 
-// The format of the data at the stream's position; the position is restored.
+// The format of the data at the stream's position; the position is restored. The
+// formats' content tests run in the order of their detection ranks (io/ieformatrow.h).
 TIEFileFormatCode DetectStreamFormat(TStream& Stream);
 // The content's format, checked against the file's extension with CheckExtension.
 TIEFileFormatCode DetectFileFormat(const std::string& FileName, bool CheckExtension);
 
-// Content tests; each restores the position.
+// "RIFF", a size and "AVI " at the position; the position is restored. Video data have a
+// code of their own but no table entry.
 bool IsAVIStream(TStream& Stream);
-bool IsTIFFStream(TStream& Stream);
-bool IsCameraRawTIFFStream(TStream& Stream);
-bool IsHDPhotoStream(TStream& Stream);
-bool IsDICOMStream(TStream& Stream);
-bool IsICOStream(TStream& Stream);
-bool IsCURStream(TStream& Stream);
-bool IsTGAStream(TStream& Stream);
-bool IsPXMStream(TStream& Stream);
-bool IsJP2Stream(TStream& Stream);
-bool IsJ2KStream(TStream& Stream);
-bool IsDCXStream(TStream& Stream);
-bool IsWMFStream(TStream& Stream);
-bool IsEMFStream(TStream& Stream);
-bool IsPSDStream(TStream& Stream);
-bool IsIEVStream(TStream& Stream);
-bool IsLayersStream(TStream& Stream);
-bool IsLayersAndObjectsStream(TStream& Stream);
-bool IsCameraRawStream(TStream& Stream);

@@ -1,10 +1,14 @@
 #include "io/ieiothread.h"
 
 #include <memory>
+#include <utility>
 
 #include "io/pixaio.h"
 
-TIEIOThread::TIEIOThread(TPixaIO* Owner, TIEIOCallKind Kind) : TThread(false), FOwner(Owner), FCallKind(Kind) {}
+TIEIOThread::TIEIOThread(TPixaIO* Owner, TIEIOCallKind Kind, std::function<void()> Call)
+    : TThread(false), FOwner(Owner), FCallKind(Kind), FCall(std::move(Call))
+{
+}
 
 void TIEIOThread::Register()
 {
@@ -28,122 +32,74 @@ void TIEIOThread::Unregister()
     FOwner->WorkersLock.Leave();
 }
 
-TIEIOThread* TIEIOThread::Launch(std::unique_ptr<TIEIOThread> Thread)
+TIEIOThread* TIEIOThread::Start(TPixaIO* Owner, TIEIOCallKind Kind, std::function<void()> Call)
 {
+    std::unique_ptr<TIEIOThread> thread(new TIEIOThread(Owner, Kind, std::move(Call)));
     // Listed first, started second: the body always finds itself in the list.
-    Thread->Register();
+    thread->Register();
     try {
-        Thread->AfterConstruction();
+        thread->AfterConstruction();
     } catch (...) {
-        Thread->Unregister();  // no thread could be made: nobody will wait for this one
+        thread->Unregister();  // no thread could be made: nobody will wait for this one
         throw;
     }
     // From here on the worker frees itself.
-    return Thread.release();
+    return thread.release();
 }
 
 TIEIOThread* TIEIOThread::StartFile(TPixaIO* Owner, TIEIOFileMethod Method, const std::string& FileName)
 {
-    std::unique_ptr<TIEIOThread> t(new TIEIOThread(Owner, iocFile));
-    t->FFileMethod = Method;
-    t->FileName = FileName;
-    return Launch(std::move(t));
+    return Start(Owner, iocFile, [Owner, Method, FileName] { (Owner->*Method)(FileName); });
 }
 
 TIEIOThread* TIEIOThread::StartStream(TPixaIO* Owner, TIEIOStreamMethod Method, TStream& Stream)
 {
-    std::unique_ptr<TIEIOThread> t(new TIEIOThread(Owner, iocStream));
-    t->FStreamMethod = Method;
-    t->Stream = &Stream;
-    return Launch(std::move(t));
+    return Start(Owner, iocStream, [Owner, Method, &Stream] { (Owner->*Method)(Stream); });
 }
 
 TIEIOThread* TIEIOThread::StartFileResult(TPixaIO* Owner, TIEIOFileResultMethod Method, const std::string& FileName)
 {
-    std::unique_ptr<TIEIOThread> t(new TIEIOThread(Owner, iocFileResult));
-    t->FFileResultMethod = Method;
-    t->FileName = FileName;
-    return Launch(std::move(t));
+    return Start(Owner, iocFileResult, [Owner, Method, FileName] { (void)(Owner->*Method)(FileName); });
 }
 
 TIEIOThread* TIEIOThread::StartStreamResult(TPixaIO* Owner, TIEIOStreamResultMethod Method, TStream& Stream)
 {
-    std::unique_ptr<TIEIOThread> t(new TIEIOThread(Owner, iocStreamResult));
-    t->FStreamResultMethod = Method;
-    t->Stream = &Stream;
-    return Launch(std::move(t));
+    return Start(Owner, iocStreamResult, [Owner, Method, &Stream] { (void)(Owner->*Method)(Stream); });
 }
 
 TIEIOThread* TIEIOThread::StartFileFormat(TPixaIO* Owner, TIEIOFileFormatMethod Method, const std::string& FileName,
                                           int32_t FormatArg)
 {
-    std::unique_ptr<TIEIOThread> t(new TIEIOThread(Owner, iocFileFormat));
-    t->FFileFormatMethod = Method;
-    t->FileName = FileName;
-    t->FormatArg = FormatArg;
-    return Launch(std::move(t));
+    return Start(Owner, iocFileFormat, [Owner, Method, FileName, FormatArg] { (Owner->*Method)(FileName, FormatArg); });
 }
 
 TIEIOThread* TIEIOThread::StartStreamFormat(TPixaIO* Owner, TIEIOStreamFormatMethod Method, TStream& Stream,
                                             int32_t FormatArg)
 {
-    std::unique_ptr<TIEIOThread> t(new TIEIOThread(Owner, iocStreamFormat));
-    t->FStreamFormatMethod = Method;
-    t->Stream = &Stream;
-    t->FormatArg = FormatArg;
-    return Launch(std::move(t));
+    return Start(Owner, iocStreamFormat, [Owner, Method, &Stream, FormatArg] { (Owner->*Method)(Stream, FormatArg); });
 }
 
 TIEIOThread* TIEIOThread::StartIndex(TPixaIO* Owner, TIEIOIndexMethod Method, int32_t IndexArg)
 {
-    std::unique_ptr<TIEIOThread> t(new TIEIOThread(Owner, iocIndex));
-    t->FIndexMethod = Method;
-    t->IndexArg = IndexArg;
-    return Launch(std::move(t));
+    return Start(Owner, iocIndex, [Owner, Method, IndexArg] { (Owner->*Method)(IndexArg); });
 }
 
 TIEIOThread* TIEIOThread::StartMetafile(TPixaIO* Owner, TIEIOMetafileMethod Method, const std::string& FileName,
                                         int32_t WidthArg, int32_t HeightArg, bool AlphaArg)
 {
-    std::unique_ptr<TIEIOThread> t(new TIEIOThread(Owner, iocMetafile));
-    t->FMetafileMethod = Method;
-    t->FileName = FileName;
-    t->WidthArg = WidthArg;
-    t->HeightArg = HeightArg;
-    t->AlphaArg = AlphaArg;
-    return Launch(std::move(t));
+    return Start(Owner, iocMetafile, [Owner, Method, FileName, WidthArg, HeightArg, AlphaArg] {
+        (Owner->*Method)(FileName, WidthArg, HeightArg, AlphaArg);
+    });
 }
 
 TIEIOThread* TIEIOThread::StartURL(TPixaIO* Owner, TIEIOFileMethod Method, const std::string& URL)
 {
-    std::unique_ptr<TIEIOThread> t(new TIEIOThread(Owner, iocURL));
-    t->FFileMethod = Method;
-    t->URL = URL;
-    return Launch(std::move(t));
+    return Start(Owner, iocURL, [Owner, Method, URL] { (Owner->*Method)(URL); });
 }
 
 TIEIOThread* TIEIOThread::StartBound(TPixaIO* Owner, std::function<void()> Call)
 {
-    std::unique_ptr<TIEIOThread> t(new TIEIOThread(Owner, iocBound));
-    t->FBoundCall = std::move(Call);
-    return Launch(std::move(t));
-}
-
-void TIEIOThread::MakeCall()
-{
-    TPixaIO& o = *FOwner;
-    switch (FCallKind) {
-    case iocFile: (o.*FFileMethod)(FileName); break;
-    case iocStream: (o.*FStreamMethod)(*Stream); break;
-    case iocFileResult: (void)(o.*FFileResultMethod)(FileName); break;
-    case iocStreamResult: (void)(o.*FStreamResultMethod)(*Stream); break;
-    case iocFileFormat: (o.*FFileFormatMethod)(FileName, FormatArg); break;
-    case iocStreamFormat: (o.*FStreamFormatMethod)(*Stream, FormatArg); break;
-    case iocIndex: (o.*FIndexMethod)(IndexArg); break;
-    case iocMetafile: (o.*FMetafileMethod)(FileName, WidthArg, HeightArg, AlphaArg); break;
-    case iocURL: (o.*FFileMethod)(URL); break;
-    case iocBound: FBoundCall(); break;
-    }
+    return Start(Owner, iocBound, std::move(Call));
 }
 
 void TIEIOThread::Execute()
@@ -154,7 +110,7 @@ void TIEIOThread::Execute()
     ThreadId = GetCurrentThreadId();
     FOwner->WorkersLock.Leave();
     try {
-        MakeCall();
+        FCall();
     } catch (...) {
         FOwner->Aborting = true;
     }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "platform/rtl/threads.h"
@@ -41,7 +40,8 @@ class TIEIOThread : public TThread {
 public:
     // Each Start* makes a worker for one call shape, registers it in Owner's worker list
     // and then starts it, so it is listed before its body runs. The worker frees itself
-    // when it ends: the returned pointer is only good for comparing with the list.
+    // when it ends: the returned pointer is only good for comparing with the list. They
+    // all bind their call and take the one path of Start.
     static TIEIOThread* StartFile(TPixaIO* Owner, TIEIOFileMethod Method, const std::string& FileName);
     static TIEIOThread* StartStream(TPixaIO* Owner, TIEIOStreamMethod Method, TStream& Stream);
     static TIEIOThread* StartFileResult(TPixaIO* Owner, TIEIOFileResultMethod Method, const std::string& FileName);
@@ -66,32 +66,18 @@ protected:
     void Execute() override;
 
 private:
-    TIEIOThread(TPixaIO* Owner, TIEIOCallKind Kind);
+    TIEIOThread(TPixaIO* Owner, TIEIOCallKind Kind, std::function<void()> Call);
+    // Makes, registers and starts the worker that makes Call.
+    static TIEIOThread* Start(TPixaIO* Owner, TIEIOCallKind Kind, std::function<void()> Call);
     // Adds the worker to the owner's list and resets the owner's WorkersDone.
     void Register();
     // Leaves the list and sets WorkersDone when it is then empty.
     void Unregister();
-    void MakeCall();
-    static TIEIOThread* Launch(std::unique_ptr<TIEIOThread> Thread);
 
     TPixaIO* FOwner;
     TList* WorkerList = nullptr;
     TIEIOCallKind FCallKind;
-    TIEIOFileMethod FFileMethod = nullptr;  // kinds 0 and 10
-    TIEIOStreamMethod FStreamMethod = nullptr;
-    TIEIOFileResultMethod FFileResultMethod = nullptr;
-    TIEIOStreamResultMethod FStreamResultMethod = nullptr;
-    TIEIOFileFormatMethod FFileFormatMethod = nullptr;
-    TIEIOStreamFormatMethod FStreamFormatMethod = nullptr;
-    TIEIOIndexMethod FIndexMethod = nullptr;
-    TIEIOMetafileMethod FMetafileMethod = nullptr;
-    std::function<void()> FBoundCall;
-    std::string FileName;
-    TStream* Stream = nullptr;  // borrowed: the caller keeps it alive until the worker ends
-    int32_t FormatArg = 0;
-    int32_t IndexArg = 0;
-    int32_t WidthArg = 0;
-    int32_t HeightArg = 0;
-    bool AlphaArg = false;
-    std::string URL;
+    // The operation with its arguments. A stream among them is borrowed: the caller keeps
+    // it alive until the worker ends.
+    std::function<void()> FCall;
 };

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/rtl/byteorder.h"
+
 namespace {
 
 constexpr uint8_t kTagMarker = 0x1C;
@@ -12,23 +14,18 @@ constexpr std::string_view kPhotoshop = "Photoshop 3.0";
 constexpr size_t kWrapperSize = 26;
 constexpr size_t kWrapperSizeField = 22;
 
-void PutBE32(std::vector<uint8_t>& out, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
-
-void AppendBE(std::vector<uint8_t>& out, uint32_t v, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-// Where the records start: after the "8BIM" 04 04 resource header of a Photoshop block.
+// Where the records start: after the "8BIM" 04 04 resource header of a Photoshop block,
+// its name (a length byte and text, padded to an even size) and its 4-byte size. The
+// size is skipped, not scanned: a block of 7 KB or more holds a 0x1C byte there.
 size_t RecordsStart(const uint8_t* p, size_t n)
 {
     if (n < kPhotoshop.size() || std::memcmp(p, kPhotoshop.data(), kPhotoshop.size()) != 0) return 0;
     static const uint8_t resource[6] = {'8', 'B', 'I', 'M', 0x04, 0x04};
     const uint8_t* found = std::search(p, p + n, resource, resource + 6);
-    return found == p + n ? 0 : static_cast<size_t>(found - p) + 6;
+    if (found == p + n) return 0;
+    const size_t name = static_cast<size_t>(found - p) + 6;
+    if (name >= n) return n;
+    return std::min(n, name + (size_t(p[name]) + 2) / 2 * 2 + 4);
 }
 
 }  // namespace
@@ -76,18 +73,20 @@ std::vector<uint8_t> TIEIPTCInfoList::SaveToBuffer(bool withWrapper) const
         out.push_back(static_cast<uint8_t>(r.RecordNumber));
         out.push_back(static_cast<uint8_t>(r.DataSet));
         const uint32_t length = static_cast<uint32_t>(r.Data.size());
+        const size_t at = out.size();
         if (length < 0x8000) {
-            AppendBE(out, length, 2);
+            out.resize(at + 2);
+            PutBE<uint16_t>(out.data() + at, static_cast<uint16_t>(length));
         } else {
-            out.push_back(0x80);
-            out.push_back(0x04);
-            AppendBE(out, length, 4);
+            out.resize(at + 6);
+            PutBE<uint16_t>(out.data() + at, 0x8004);  // the high bit: a count of 4 bytes follows
+            PutBE<uint32_t>(out.data() + at + 2, length);
         }
         out.insert(out.end(), r.Data.begin(), r.Data.end());
         written += out.size() - start;
     }
     if (out.size() % 2 != 0) out.push_back(0);
-    if (withWrapper) PutBE32(out, kWrapperSizeField, static_cast<uint32_t>(written));
+    if (withWrapper) PutBE<uint32_t>(out.data() + kWrapperSizeField, static_cast<uint32_t>(written));
     return out;
 }
 
@@ -103,13 +102,11 @@ bool TIEIPTCInfoList::LoadFromBuffer(const void* buffer, int32_t length)
     while (pos < n && p[pos] == kTagMarker) {
         if (n - pos < 6) break;  // tag, record, dataset and a two-byte count
         const int32_t record = p[pos + 1], dataSet = p[pos + 2];
-        uint64_t size = (uint32_t(p[pos + 3]) << 8) | p[pos + 4];
+        uint64_t size = GetBE<uint16_t>(p + pos + 3);
         size_t data = pos + 5;
         if (p[pos + 3] & 0x80) {
             if (n - pos < 9) break;
-            const uint32_t v = (uint32_t(p[pos + 5]) << 24) | (uint32_t(p[pos + 6]) << 16) |
-                               (uint32_t(p[pos + 7]) << 8) | p[pos + 8];
-            size = static_cast<uint64_t>(std::llabs(static_cast<int32_t>(v)));
+            size = static_cast<uint64_t>(std::llabs(static_cast<int32_t>(GetBE<uint32_t>(p + pos + 5))));
             data = pos + 9;
         }
         if (size > n - data) break;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/iesyssort.h"
-#include "io/ieexifblock.h"
+#include "io/ieexifsignature.h"
 
 namespace {
 

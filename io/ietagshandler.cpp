@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "io/ieexififd.h"
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/classes.h"
 
 void TIETagsHandler::Clear()
@@ -36,7 +37,7 @@ void TIETagsHandler::SetRawData(std::vector<uint8_t> block)
 void TIETagsHandler::LoadEntries()
 {
     if (Entries.size() < 2) return;
-    const int32_t count = static_cast<int16_t>(Entries[0] | (Entries[1] << 8));
+    const int32_t count = static_cast<int16_t>(GetLE<uint16_t>(Entries.data()));
     // A count that claims more entries than the stream holds is cut to what is there.
     const int32_t available = static_cast<int32_t>((Entries.size() - 2) / 12);
     EntryCount = static_cast<int16_t>(std::clamp(count, 0, available));
@@ -58,23 +59,19 @@ const TDevice kDevices[] = {
     {"Panasonic\0\0\0"sv, 0, 0, 0},  {"FUJIFILM"sv, 1, 2, 2},
 };
 
-uint32_t Get(const uint8_t* p, int bytes, bool little)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= uint32_t(p[i]) << (8 * (little ? i : bytes - 1 - i));
-    return v;
-}
-
-void Put(uint8_t* p, uint32_t v, int bytes, bool little)
-{
-    for (int i = 0; i < bytes; ++i) p[i] = uint8_t(v >> (8 * (little ? i : bytes - 1 - i)));
-}
+std::endian Order(bool little) { return little ? std::endian::little : std::endian::big; }
 
 // The 4 value bytes of an entry with inline data, element by element into another order.
-void ConvertInline(const uint8_t* in, uint8_t* out, uint16_t type, bool inLittle, bool outLittle)
+void ConvertInline(const uint8_t* in, uint8_t* out, uint16_t type, std::endian from, std::endian to)
 {
-    const int size = static_cast<int>(std::min<uint32_t>(EXIFTypeSize(type), 4));
-    for (int at = 0; at + size <= 4; at += size) Put(out + at, Get(in + at, size, inLittle), size, outLittle);
+    switch (std::min<uint32_t>(EXIFTypeSize(type), 4)) {
+        case 1: std::copy_n(in, 4, out); break;
+        case 2:
+            PutOrdered<uint16_t>(out, GetOrdered<uint16_t>(in, from), to);
+            PutOrdered<uint16_t>(out + 2, GetOrdered<uint16_t>(in + 2, from), to);
+            break;
+        default: PutOrdered<uint32_t>(out, GetOrdered<uint32_t>(in, from), to); break;
+    }
 }
 
 void WriteBytes(TStream& s, const void* p, size_t n)
@@ -119,7 +116,7 @@ void TIETagsHandler::ReadFromStream(TStream& stream, int32_t length, bool little
         q += 8;
     } else if (DeviceInfo.HeaderKind == 2) {
         if (q + 4 > n) return Clear();
-        q = q + Get(RawData.data() + q, 4, DeviceInfo.ByteOrder != 3) - 8;
+        q = q + GetOrdered<uint32_t>(RawData.data() + q, Order(DeviceInfo.ByteOrder != 3)) - 8;
     }
     switch (DeviceInfo.ByteOrder) {
         case 1: little = DeviceInfo.TIFFHeader[0] == 'I'; break;
@@ -128,25 +125,26 @@ void TIETagsHandler::ReadFromStream(TStream& stream, int32_t length, bool little
         default: break;
     }
     if (q > n || n - q < 2) return Clear();
-    const uint32_t count = Get(RawData.data() + q, 2, little);
+    const std::endian order = Order(little);
+    const uint32_t count = GetOrdered<uint16_t>(RawData.data() + q, order);
     q += 2;
     if (count > 256 || n < 12 * size_t(count) || (n - q) / 12 < count) return Clear();
     Entries.assign(2 + 12 * size_t(count), 0);
-    Put(Entries.data(), count, 2, true);
+    PutLE<uint16_t>(Entries.data(), static_cast<uint16_t>(count));
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* in = RawData.data() + q + 12 * size_t(i);
         uint8_t* out = Entries.data() + 2 + 12 * size_t(i);
-        const uint16_t tag = uint16_t(Get(in, 2, little)), type = uint16_t(Get(in + 2, 2, little));
-        uint32_t valueCount = Get(in + 4, 4, little);
+        const uint16_t tag = GetOrdered<uint16_t>(in, order), type = GetOrdered<uint16_t>(in + 2, order);
+        uint32_t valueCount = GetOrdered<uint32_t>(in + 4, order);
         const uint64_t size = uint64_t(EXIFTypeSize(type)) * valueCount;
-        Put(out, tag, 2, true);
-        Put(out + 2, type, 2, true);
+        PutLE<uint16_t>(out, tag);
+        PutLE<uint16_t>(out + 2, type);
         if (size <= 4) {
-            Put(out + 4, valueCount, 4, true);
-            ConvertInline(in + 8, out + 8, type, little, true);
+            PutLE<uint32_t>(out + 4, valueCount);
+            ConvertInline(in + 8, out + 8, type, order, std::endian::little);
             continue;
         }
-        const int64_t value = Get(in + 8, 4, little);
+        const int64_t value = GetOrdered<uint32_t>(in + 8, order);
         const int64_t offset = DeviceInfo.OffsetBase == 0 ? value - p0 : value + int64_t(base);
         uint32_t place = 0;
         if (offset >= 0 && uint64_t(offset) <= n && n - uint64_t(offset) >= size) {
@@ -156,8 +154,8 @@ void TIETagsHandler::ReadFromStream(TStream& stream, int32_t length, bool little
         } else {
             valueCount = 0;
         }
-        Put(out + 4, valueCount, 4, true);
-        Put(out + 8, place, 4, true);
+        PutLE<uint32_t>(out + 4, valueCount);
+        PutLE<uint32_t>(out + 8, place);
     }
     LoadEntries();
 }
@@ -167,39 +165,39 @@ int32_t WriteMakerNoteBlock(const TIETagsHandler& handler, TStream& stream)
     const TIEEXIFMakerNoteDeviceInfo& dev = handler.DeviceInfo;
     const Int64 s = stream.Position();
     WriteBytes(stream, dev.Header.data(), dev.Header.size());
-    bool little = true;
+    std::endian order = std::endian::little;
     if (dev.HeaderKind == 1) {
         std::array<uint8_t, 8> header = dev.TIFFHeader;
-        little = header[0] != 'M';
+        order = Order(header[0] != 'M');
         const Int64 first = dev.OffsetBase == 0 ? s + Int64(dev.Header.size()) + 8 : 8;
-        Put(header.data() + 4, static_cast<uint32_t>(first), 4, little);
+        PutOrdered<uint32_t>(header.data() + 4, static_cast<uint32_t>(first), order);
         WriteBytes(stream, header.data(), 8);
     }
     const Int64 headerEnd = s + Int64(dev.Header.size());
     const int32_t count = handler.EntryCount;
     std::vector<uint8_t> block(2 + 12 * size_t(count) + 4, 0);
-    Put(block.data(), uint32_t(count), 2, little);
+    PutOrdered<uint16_t>(block.data(), static_cast<uint16_t>(count), order);
     const Int64 blockStart = stream.Position();
     std::vector<uint8_t> data;
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* in = handler.EntryArray.data() + 12 * size_t(i);
         uint8_t* out = block.data() + 2 + 12 * size_t(i);
-        const uint16_t type = uint16_t(Get(in + 2, 2, true));
-        const uint32_t valueCount = Get(in + 4, 4, true);
+        const uint16_t type = GetLE<uint16_t>(in + 2);
+        const uint32_t valueCount = GetLE<uint32_t>(in + 4);
         const uint64_t size = uint64_t(EXIFTypeSize(type)) * valueCount;
-        Put(out, Get(in, 2, true), 2, little);
-        Put(out + 2, type, 2, little);
-        Put(out + 4, valueCount, 4, little);
+        PutOrdered<uint16_t>(out, GetLE<uint16_t>(in), order);
+        PutOrdered<uint16_t>(out + 2, type, order);
+        PutOrdered<uint32_t>(out + 4, valueCount, order);
         if (size <= 4) {
-            ConvertInline(in + 8, out + 8, type, true, little);
+            ConvertInline(in + 8, out + 8, type, std::endian::little, order);
             continue;
         }
-        const uint32_t from = Get(in + 8, 4, true);
+        const uint32_t from = GetLE<uint32_t>(in + 8);
         const Int64 at = blockStart + Int64(block.size() + data.size());
         if (from <= handler.Entries.size() && handler.Entries.size() - from >= size)
             data.insert(data.end(), handler.Entries.begin() + from, handler.Entries.begin() + from + int64_t(size));
         if (data.size() % 2) data.push_back(0);
-        Put(out + 8, static_cast<uint32_t>(dev.OffsetBase == 0 ? at : at - headerEnd), 4, little);
+        PutOrdered<uint32_t>(out + 8, static_cast<uint32_t>(dev.OffsetBase == 0 ? at : at - headerEnd), order);
     }
     WriteBytes(stream, block.data(), block.size());
     WriteBytes(stream, data.data(), data.size());

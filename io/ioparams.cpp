@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/iebitmap.h"
-#include "io/ieexifblock.h"
+#include "io/ieexifsignature.h"
 #include "io/ieresolution.h"
 #include "io/pixaio.h"
 #include "platform/rtl/datetime.h"
-#include "views/ieview.h"
 
 int32_t DefaultImageDpiX = 300;
 int32_t DefaultImageDpiY = 300;
@@ -17,18 +17,6 @@ TTIFFLZWDecodeProc DefaultTIFFLZWDecoder = nullptr;
 TTIFFLZWEncodeProc DefaultTIFFLZWEncoder = nullptr;
 TGIFLZWDecodeProc DefaultGIFLZWDecoder = nullptr;
 TGIFLZWEncodeProc DefaultGIFLZWEncoder = nullptr;
-
-namespace {
-
-// The view takes the resolution inside its update lock, so that it does not repaint.
-void SetViewDpi(TIEView& view, int32_t dpiX, int32_t dpiY)
-{
-    view.LockUpdate();
-    view.SetDpi(dpiX, dpiY);
-    view.UnlockUpdateQuiet();
-}
-
-}  // namespace
 
 TIOParamsVals::TIOParamsVals(TPixaIO* owner) : PixaIO(owner)
 {
@@ -111,7 +99,7 @@ void TIOParamsVals::Assign(const TIOParamsVals& source)
     if (&source == this) return;
     static_cast<TIOParamsFields&>(*this) = source;
     static_cast<TIOParamsEXIFFields&>(*this) = source;
-    if (TIEView* view = DpiView()) SetViewDpi(*view, DpiX, DpiY);
+    PassDpiToOwner(DpiX, DpiY);
 
     GIFComments.Assign(&source.GIFComments);
     PNGTextKeys.Assign(&source.PNGTextKeys);
@@ -194,24 +182,23 @@ void TIOParamsVals::FreeColorMap()
     ColorMapCount = 0;
 }
 
-TIEView* TIOParamsVals::DpiView() const
+void TIOParamsVals::PassDpiToOwner(std::optional<int32_t> dpiX, std::optional<int32_t> dpiY) const
 {
-    TIEView* view = PixaIO ? PixaIO->AttachedPixa() : nullptr;
-    return view && view->IsSingleImageView() ? view : nullptr;
+    if (PixaIO) PixaIO->PassDpiToView(dpiX, dpiY);
 }
 
 void TIOParamsVals::SetDpiX(int32_t value)
 {
     DpiX = value;
     EXIFXResolution = value;
-    if (TIEView* view = DpiView()) SetViewDpi(*view, value, view->DpiY());
+    PassDpiToOwner(value, std::nullopt);
 }
 
 void TIOParamsVals::SetDpiY(int32_t value)
 {
     DpiY = value;
     EXIFYResolution = value;
-    if (TIEView* view = DpiView()) SetViewDpi(*view, view->DpiX(), value);
+    PassDpiToOwner(std::nullopt, value);
 }
 
 void TIOParamsVals::SetImageIndex(int32_t value)
@@ -257,7 +244,7 @@ void TIOParamsVals::SetEXIFXResolution(double value)
     EXIFXResolution = dpi ? value : 0;
     if (!dpi) return;
     DpiX = *dpi;
-    if (TIEView* view = DpiView()) SetViewDpi(*view, DpiX, view->DpiY());
+    PassDpiToOwner(DpiX, std::nullopt);
 }
 
 void TIOParamsVals::SetEXIFYResolution(double value)
@@ -266,7 +253,7 @@ void TIOParamsVals::SetEXIFYResolution(double value)
     EXIFYResolution = dpi ? value : 0;
     if (!dpi) return;
     DpiY = *dpi;
-    if (TIEView* view = DpiView()) SetViewDpi(*view, view->DpiX(), DpiY);
+    PassDpiToOwner(std::nullopt, DpiY);
 }
 
 void TIOParamsVals::MarkEXIFTag(int32_t tag)

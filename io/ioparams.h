@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,6 @@
 #include "platform/rtl/classes.h"
 
 class TIEBitmap;
-class TIEView;
 class TPixaIO;
 
 // The library's default resolution, used where a file gives none (300 x 300).
@@ -134,8 +134,9 @@ public:
     std::unique_ptr<TIEICC> OutputICC;
 
 private:
-    // The owner's attached single-image view, which follows the resolution; or nil.
-    TIEView* DpiView() const;
+    // Hands a resolution the record took to the owner, whose attached view follows it; an
+    // absent value leaves that axis of the view as it is.
+    void PassDpiToOwner(std::optional<int32_t> dpiX, std::optional<int32_t> dpiY) const;
 };
 
 // One line naming the record's format for the open dialog: the table's full name with

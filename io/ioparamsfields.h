@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 #include "io/iolzwhooks.h"
 
 // Width and height of one entry of an icon file.

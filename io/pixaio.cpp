@@ -256,18 +256,26 @@ TIEProgressRecord TPixaIO::MakeProgressRecord()
 
 void TPixaIO::AfterLoad(const std::string& fileName, int32_t fileType, TIEAfterLoadSteps steps)
 {
-    try {
+    RunFinishingOnRaise([&] {
         if (steps.DefaultDpi) SetDefaultDpi();
         if (steps.AdjustDpi && AutoAdjustDPI) AdjustDPI();
         FParams->FileName = fileName;
         FParams->FileType = fileType;
         if (steps.SyncDpi) SyncViewDpi();
         UpdateAttachedImage();
+    });
+    DoFinishWork();
+}
+
+void TPixaIO::RunFinishingOnRaise(const std::function<void()>& step, const std::function<void()>& close)
+{
+    try {
+        step();
     } catch (...) {
-        Aborting = true;  // so that the finish notice already reports the failure
+        if (close) close();
+        Aborting = true;
         DoFinishWork();
         throw;
     }
-    DoFinishWork();
 }
 

@@ -9,14 +9,15 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/iebitmap.h"
+#include "core/iepixelhelpers.h"
+#include "core/ieprogress.h"
 #include "core/iewordtable.h"
 #include "io/ieiothread.h"
-#include "io/ieprogress.h"
 #include "io/ioparams.h"
-#include "processing/iepixelhelpers.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/component.h"
@@ -112,6 +113,9 @@ public:
     void AdjustDPI();
     // Passes the record's resolution to an attached single-image view.
     virtual void SyncViewDpi();
+    // Gives an attached single-image view the resolution the record took, inside the
+    // view's update lock so that it does not repaint; an absent value keeps the view's own.
+    void PassDpiToView(std::optional<int32_t> dpiX, std::optional<int32_t> dpiY);
     // Refreshes the attached view (by a posted notice when called on a worker) and
     // tells it that its image changed.
     void UpdateAttachedImage();
@@ -136,6 +140,11 @@ public:
         bool SyncDpi = true;
     };
     void AfterLoad(const std::string& fileName, int32_t fileType, TIEAfterLoadSteps steps);
+    // Runs one step of an operation, typically its codec call. When the step raises:
+    // close (when given) releases what the step worked on, Aborting is set so that the
+    // finish notice already reports the failure, DoFinishWork runs, and the exception
+    // passes on to the caller.
+    void RunFinishingOnRaise(const std::function<void()>& step, const std::function<void()>& close = nullptr);
 
     // Asynchronous mode: true when an operation must be re-run on a worker thread
     // (AsyncMode on, a container that is not the component's own, not already on a

@@ -1,23 +1,35 @@
 // Load and save dispatch: picks the per-format operation for a file, a stream or a
-// memory buffer by extension, by content or by format code.
+// memory buffer by extension, by content or by format code; the format rows say which
+// routes lead to a format's own operations.
+#include <algorithm>
 #include <memory>
 
 #include "core/iestreams.h"
 #include "core/iesysfiles.h"
-#include "io/iecodecentries.h"
 #include "io/iefileformats.h"
+#include "io/ieformatrow.h"
 #include "io/ieloadinfo.h"
 #include "io/pixaio.h"
+#include "platform/rtl/sysutils.h"
 
 namespace {
 constexpr Word kReadMode = fmOpenRead | fmShareDenyWrite;
 
-bool IsBuiltInLoad(int32_t code)
+// The format named by a save extension (lower case, with its dot), or nil.
+const TIEFormatRow* FindSaveRow(const std::string& ext)
 {
-    switch (code) {
-    case ffPS: case ffPDF: case ffRawPixels: return false;
-    default: return code > 0;
+    if (ext.size() < 2 || ext[0] != '.') return nullptr;
+    const std::string name = ext.substr(1);
+    for (const TIEFormatRow* row : FormatRows()) {
+        const std::string saves = row->SaveExtensions;
+        size_t start = 0;
+        while (start < saves.size()) {
+            const size_t end = std::min(saves.find(';', start), saves.size());
+            if (SameText(saves.substr(start, end - start), name)) return row;
+            start = end + 1;
+        }
     }
+    return nullptr;
 }
 }  // namespace
 
@@ -36,7 +48,7 @@ void TPixaIO::LoadFromFileByExtension(const std::string& FileName)
         DoFinishWork();
         return;
     }
-    if (e->InternalFormat && IsBuiltInLoad(e->FileType)) {
+    if (e->InternalFormat && FormatRowOf(e->FileType).Routes.LoadFileByExtension) {
         LoadFormatFromFile(FileName, e->FileType);
         return;
     }
@@ -84,9 +96,10 @@ void TPixaIO::LoadFromFileFormat(const std::string& FileName, int32_t FileType)
     TIEFileFormatInfo* e = FindFileFormat(FileType);
     if (!e) return;
     if (e->InternalFormat) {
-        if (IsBuiltInLoad(FileType))
-            LoadFormatFromFile(FileName, FileType);
-        else if (FileType == ffRawPixels && !FileName.empty())
+        // A format loaded by code only needs a file name; without one the extension
+        // decides, which refuses.
+        const TIEFormatRoutes& routes = FormatRowOf(FileType).Routes;
+        if (routes.LoadFileByExtension || (routes.LoadFileByCode && !FileName.empty()))
             LoadFormatFromFile(FileName, FileType);
         else
             LoadFromFileByExtension(FileName);
@@ -114,13 +127,7 @@ void TPixaIO::LoadFromFileFormat(const std::string& FileName, int32_t FileType)
     TIEProgressRecord progress = MakeProgressRecord();
     Params().FileName = FileName;
     Params().FileType = e->FileType;
-    try {
-        e->ReadProc(file, Bitmap(), Params(), false, progress);
-    } catch (...) {
-        Aborting = true;  // so that the finish notice already reports the failure
-        DoFinishWork();
-        throw;
-    }
+    RunFinishingOnRaise([&] { e->ReadProc(file, Bitmap(), Params(), false, progress); });
     SyncViewDpi();
     UpdateAttachedImage();
     DoFinishWork();
@@ -141,7 +148,7 @@ void LoadRegisteredFromStream(TPixaIO& io, TIEFileFormatInfo& e, TStream& stream
     if (!io.CheckBitmap()) return;
     TIEProgressRecord progress = io.MakeProgressRecord();
     io.Params().FileType = e.FileType;
-    e.ReadProc(stream, io.Bitmap(), io.Params(), false, progress);
+    io.RunFinishingOnRaise([&] { e.ReadProc(stream, io.Bitmap(), io.Params(), false, progress); });
     io.SyncViewDpi();
     io.UpdateAttachedImage();
     io.DoFinishWork();
@@ -163,8 +170,7 @@ void TPixaIO::LoadFromStreamByContent(TStream& Stream)
         LoadRegisteredFromStream(*this, *e, Stream);
         return;
     }
-    if (code == ffPS || code == ffPDF || code == ffRawPixels || code == ffWBMP) return;
-    LoadFormatFromStream(Stream, code);
+    if (FormatRowOf(code).Routes.LoadStreamByContent) LoadFormatFromStream(Stream, code);
 }
 
 void TPixaIO::LoadFromStreamFormat(TStream& Stream, int32_t FileType)
@@ -183,8 +189,7 @@ void TPixaIO::LoadFromStreamFormat(TStream& Stream, int32_t FileType)
         LoadRegisteredFromStream(*this, *e, Stream);
         return;
     }
-    if (FileType == ffPS || FileType == ffPDF || FileType == ffWMF || FileType == ffEMF) return;
-    LoadFormatFromStream(Stream, FileType);
+    if (FormatRowOf(FileType).Routes.LoadStreamByCode) LoadFormatFromStream(Stream, FileType);
 }
 
 void TPixaIO::LoadFromBuffer(const void* Buffer, int32_t BufferSize, int32_t FileType)
@@ -237,25 +242,13 @@ void TPixaIO::SaveToFileByExtension(const std::string& FileName)
 {
     if (FileName.empty()) return;
     const std::string ext = ExtractLowerExtension(FileName, true);
-    static const struct {
-        const char* Ext;
-        int32_t Code;
-    } kSaves[] = {{".jpg", ffJPEG}, {".jpeg", ffJPEG}, {".jpe", ffJPEG}, {".jif", ffJPEG}, {".jp2", ffJP2},
-                  {".j2k", ffJ2K}, {".jpc", ffJ2K}, {".j2c", ffJ2K}, {".pcx", ffPCX}, {".dcx", ffDCX},
-                  {".gif", ffGIF}, {".tif", ffTIFF}, {".tiff", ffTIFF}, {".fax", ffTIFF}, {".g3f", ffTIFF},
-                  {".g3n", ffTIFF}, {".png", ffPNG}, {".bmp", ffBMP}, {".dib", ffBMP}, {".rle", ffBMP},
-                  {".tga", ffTGA}, {".targa", ffTGA}, {".vda", ffTGA}, {".icb", ffTGA}, {".vst", ffTGA},
-                  {".win", ffTGA}, {".pxm", ffPXM}, {".pbm", ffPXM}, {".pgm", ffPXM}, {".ppm", ffPXM},
-                  {".ico", ffICO}, {".wbmp", ffWBMP}, {".psd", ffPSD}, {".hdp", ffHDPhoto}, {".wdp", ffHDPhoto},
-                  {".pdf", ffPDF}};
-    for (const auto& s : kSaves)
-        if (ext == s.Ext) {
-            if (s.Code == ffPDF)
-                SavePDFToFile(FileName);
-            else
-                SaveFormatToFile(FileName, s.Code);
-            return;
-        }
+    if (const TIEFormatRow* row = FindSaveRow(ext)) {
+        if (row->Code == ffPDF)
+            SavePDFToFile(FileName);  // the library's own writer, not a codec
+        else
+            SaveFormatToFile(FileName, row->Code);
+        return;
+    }
     TIEFileFormatInfo* e = FindFileFormatByExtension(ext);
     if (!e || !e->WriteProc || e->InternalFormat) {
         // Nothing can write this extension (the built-in placeholders write nothing).
@@ -275,22 +268,19 @@ void TPixaIO::SaveToFileByExtension(const std::string& FileName)
     TIEProgressRecord progress = MakeProgressRecord();
     Params().FileName = FileName;
     Params().FileType = e->FileType;
-    e->WriteProc(file, Bitmap(), Params(), progress);
+    RunFinishingOnRaise([&] { e->WriteProc(file, Bitmap(), Params(), progress); });
     DoFinishWork();
 }
 
 void TPixaIO::SaveToStreamFormat(TStream& Stream, int32_t FileType)
 {
-    switch (FileType) {
-    case ffTIFF: case ffGIF: case ffJPEG: case ffPCX: case ffBMP: case ffICO: case ffPNG: case ffTGA:
-    case ffPXM: case ffJP2: case ffJ2K: case ffWBMP: case ffDCX: case ffPSD: case ffHDPhoto:
+    if (FileType == ffPDF) {
+        SavePDFToStream(Stream);  // the library's own writer, not a codec
+        return;
+    }
+    if (FormatRowOf(FileType).Routes.SaveStreamByCode) {
         SaveFormatToStream(Stream, FileType);
         return;
-    case ffPDF:
-        SavePDFToStream(Stream);
-        return;
-    default:
-        break;
     }
     if (MustRunOnWorker()) {
         TIEIOThread::StartStreamFormat(this, &TPixaIO::SaveToStreamFormat, Stream, FileType);
@@ -307,6 +297,6 @@ void TPixaIO::SaveToStreamFormat(TStream& Stream, int32_t FileType)
     if (f != ie24RGB && f != ie1g) Bitmap()->ConvertToPixelFormat(ie24RGB);
     TIEProgressRecord progress = MakeProgressRecord();
     Params().FileType = e->FileType;
-    e->WriteProc(Stream, Bitmap(), Params(), progress);
+    RunFinishingOnRaise([&] { e->WriteProc(Stream, Bitmap(), Params(), progress); });
     DoFinishWork();
 }

@@ -1,25 +1,22 @@
 // The per-format load and save operations of the built-in formats and the
-// parameters-only reads: one shape for every format, the codec picked by format code.
+// parameters-only reads: one shape for every format, the procedures and departures
+// taken from the format's row.
 #include <cstring>
 #include <memory>
 
 #include "core/iemask.h"
 #include "core/iestreams.h"
-#include "io/iecodecentries.h"
 #include "io/iefileformats.h"
+#include "io/ieformatrow.h"
 #include "io/ieloadinfo.h"
 #include "io/pixaio.h"
 #include "io/pixaiopdffile.h"
+#include "platform/rtl/byteorder.h"
 
 namespace {
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr Word kReadMode = fmOpenRead | fmShareDenyWrite;
 constexpr int32_t kHeaderSize = 12;
-
-TColor RGBPixelToTColor(const TIERGBPixel& p)
-{
-    return static_cast<TColor>(p.r | p.g << 8 | p.b << 16);
-}
 
 // The 12-byte stream header: magic, zero, length of the data that follows.
 bool ReadStreamHeader(TStream& stream, const char* magic, int32_t& length)
@@ -27,7 +24,7 @@ bool ReadStreamHeader(TStream& stream, const char* magic, int32_t& length)
     uint8_t h[kHeaderSize];
     if (stream.Read(h, kHeaderSize) != kHeaderSize) return false;
     if (std::memcmp(h, magic, 4) != 0 || (h[4] | h[5] | h[6] | h[7]) != 0) return false;
-    length = static_cast<int32_t>(h[8] | h[9] << 8 | h[10] << 16 | static_cast<uint32_t>(h[11]) << 24);
+    length = static_cast<int32_t>(GetLE<uint32_t>(h + 8));
     return length >= 0;
 }
 
@@ -36,19 +33,21 @@ void WriteStreamHeader(TStream& stream, const char* magic, int64_t length)
     uint8_t h[kHeaderSize] = {};
     std::memcpy(h, magic, 4);
     const uint32_t n = length > INT32_MAX ? INT32_MAX : static_cast<uint32_t>(length);
-    for (int i = 0; i < 4; ++i) h[8 + i] = static_cast<uint8_t>(n >> (8 * i));
+    PutLE<uint32_t>(h + 8, n);
     stream.WriteBuffer(h, kHeaderSize);
 }
 
-// The magic of the formats whose stream loads and saves may carry a header.
-const char* HeaderMagic(int32_t fileType)
+// Runs the row's reader into the component's container, then hands the background and
+// the transparency the reader found to the component.
+void ReadWithRow(TPixaIO& io, const TIEFormatRow& row, TStream& stream, TIEProgressRecord& progress)
 {
-    switch (fileType) {
-    case ffTIFF: return "TIFF";
-    case ffJPEG: return "JFIF";
-    case ffPCX: return "PCX2";
-    default: return nullptr;
-    }
+    std::unique_ptr<TIEMask> alpha;
+    if (row.Read)
+        row.Read(stream, *io.Bitmap(), io.Params(), progress, alpha);
+    else
+        io.Aborting = true;  // no decoder for this format in the library
+    if (row.BackgroundOut) io.SetBackground(row.BackgroundOut(io.Params()));
+    if (alpha) io.Bitmap()->GetAlphaBitmap()->CopyFromTIEMask(alpha.get());
 }
 }  // namespace
 
@@ -66,32 +65,21 @@ void TPixaIO::LoadFormatFromStream(TStream& Stream, int32_t FileType)
     ResetLoadInfo(Params());
     TIEProgressRecord progress = MakeProgressRecord();
     Bitmap()->RemoveAlpha(false, kWhite);
-    const TIECodecEntry codec = GetCodecEntry(FileType);
-    std::unique_ptr<TIEMask> alpha;
-    try {
-        // A JPEG header is recognised whatever StreamHeaders says; the stream ends up
-        // behind the data it announces.
+    const TIEFormatRow& row = FormatRowOf(FileType);
+    RunFinishingOnRaise([&] {
+        // The stream ends up behind the data a skipped header announces.
         int64_t end = -1;
-        if (codec.Read && FileType == ffJPEG) {
+        if (row.Read && row.Handling.LoadSkipsStreamHeader) {
             const int64_t start = Stream.Position();
             int32_t length = 0;
-            if (ReadStreamHeader(Stream, "JFIF", length))
+            if (ReadStreamHeader(Stream, row.StreamHeader, length))
                 end = Stream.Position() + length;
             else
                 Stream.SetPosition(start);
         }
-        if (codec.Read)
-            codec.Read(Stream, *Bitmap(), Params(), progress, false, alpha);
-        else
-            Aborting = true;  // no decoder for this format in the library
+        ReadWithRow(*this, row, Stream, progress);
         if (end >= 0) Stream.SetPosition(end);
-        if (FileType == ffPNG) SetBackground(RGBPixelToTColor(Params().PNGBackground));
-        if (alpha) Bitmap()->GetAlphaBitmap()->CopyFromTIEMask(alpha.get());
-    } catch (...) {
-        Aborting = true;  // so that the finish notice already reports the failure
-        DoFinishWork();
-        throw;
-    }
+    });
     AfterLoad(std::string(), FileType, TIEAfterLoadSteps{});
 }
 
@@ -101,8 +89,8 @@ void TPixaIO::LoadFormatFromFile(const std::string& FileName, int32_t FileType)
         TIEIOThread::StartFileFormat(this, &TPixaIO::LoadFormatFromFile, FileName, FileType);
         return;
     }
-    const TIECodecEntry codec = GetCodecEntry(FileType);
-    if (!codec.SelfContainedFileLoad) {
+    const TIEFormatRow& row = FormatRowOf(FileType);
+    if (!row.Handling.OwnFileLoad) {
         // Opens the file and runs the stream load, which finishes the work; the name
         // joins the record afterwards.
         TIEWideFileStream file(FileName, kReadMode);
@@ -120,28 +108,19 @@ void TPixaIO::LoadFormatFromFile(const std::string& FileName, int32_t FileType)
     try {
         file = std::make_unique<TIEWideFileStream>(FileName, kReadMode);
     } catch (...) {
-        if (FileType != ffICO && FileType != ffCUR) DoFinishWork();
+        if (row.Handling.FinishWhenOpenFails) DoFinishWork();
         throw;
     }
     Aborting = false;
     TIEProgressRecord progress = MakeProgressRecord();
     Bitmap()->RemoveAlpha(false, kWhite);
-    std::unique_ptr<TIEMask> alpha;
-    try {
-        TIEBufferedReadStream buffered(file.get(), 8192, true);
-        if (FileType == ffPNG) Params().PNGBackground = TColorToRGBPixel(Background());
-        if (codec.Read)
-            codec.Read(buffered, *Bitmap(), Params(), progress, false, alpha);
-        else
-            Aborting = true;
-        if (FileType == ffPNG) SetBackground(RGBPixelToTColor(Params().PNGBackground));
-        if (alpha) Bitmap()->GetAlphaBitmap()->CopyFromTIEMask(alpha.get());
-    } catch (...) {
-        file.reset();
-        Aborting = true;  // so that the finish notice already reports the failure
-        DoFinishWork();
-        throw;
-    }
+    RunFinishingOnRaise(
+        [&] {
+            TIEBufferedReadStream buffered(file.get(), 8192, true);
+            if (row.BackgroundIn) row.BackgroundIn(Params(), Background());
+            ReadWithRow(*this, row, buffered, progress);
+        },
+        [&] { file.reset(); });
     file.reset();
     AfterLoad(FileName, FileType, TIEAfterLoadSteps{});
 }
@@ -166,15 +145,15 @@ void TPixaIO::SaveFormatToStream(TStream& Stream, int32_t FileType)
         DoFinishWork();
         return;
     }
-    const TIECodecEntry codec = GetCodecEntry(FileType);
+    const TIEFormatRow& row = FormatRowOf(FileType);
     TIEProgressRecord progress = MakeProgressRecord();
-    try {
-        if (codec.Needs24Or1) ConvertForSave(*Bitmap());
-        const char* magic = StreamHeaders && codec.Write ? HeaderMagic(FileType) : nullptr;
+    RunFinishingOnRaise([&] {
+        if (row.Handling.Saves24Or1) ConvertForSave(*Bitmap());
+        const char* magic = StreamHeaders && row.Write ? row.StreamHeader : nullptr;
         const int64_t start = Stream.Position();
         if (magic) WriteStreamHeader(Stream, magic, 0);
-        if (codec.Write)
-            codec.Write(Stream, *Bitmap(), Params(), progress);
+        if (row.Write)
+            row.Write(Stream, *Bitmap(), Params(), progress);
         else
             Aborting = true;  // no encoder for this format in the library
         if (magic && !Aborting) {
@@ -184,11 +163,7 @@ void TPixaIO::SaveFormatToStream(TStream& Stream, int32_t FileType)
             WriteStreamHeader(Stream, magic, end - start - kHeaderSize);
             Stream.SetPosition(end);
         }
-    } catch (...) {
-        Aborting = true;  // so that the finish notice already reports the failure
-        DoFinishWork();
-        throw;
-    }
+    });
     DoFinishWork();
 }
 
@@ -203,28 +178,24 @@ void TPixaIO::SaveFormatToFile(const std::string& FileName, int32_t FileType)
         DoFinishWork();
         return;
     }
-    const TIECodecEntry codec = GetCodecEntry(FileType);
-    if (!codec.Write) {
+    const TIEFormatRow& row = FormatRowOf(FileType);
+    if (!row.Write) {
         // Nothing would be written: leave an existing file alone.
         DoFinishWork();
         return;
     }
-    try {
+    RunFinishingOnRaise([&] {
         // Written beside the target and named only when complete: a failed encoding
         // leaves an existing file of that name as it was.
         TIEPDFOutputFile file(FileName);
         Aborting = false;
         TIEProgressRecord progress = MakeProgressRecord();
-        if (codec.Needs24Or1) ConvertForSave(*Bitmap());
-        codec.Write(file.Stream(), *Bitmap(), Params(), progress);
+        if (row.Handling.Saves24Or1) ConvertForSave(*Bitmap());
+        row.Write(file.Stream(), *Bitmap(), Params(), progress);
         if (!Aborting) file.Commit();
         Params().FileName = FileName;
         Params().FileType = FileType;
-    } catch (...) {
-        Aborting = true;  // so that the finish notice already reports the failure
-        DoFinishWork();
-        throw;
-    }
+    });
     DoFinishWork();
 }
 
@@ -238,12 +209,11 @@ void TPixaIO::ReadParamsFromStreamFormat(TStream& Stream, int32_t FileType)
     try {
         TIEBufferedReadStream buffered(&Stream, 8192, false);
         const TIEFileFormatInfo* e = FindFileFormat(FileType);
-        const TIECodecEntry codec = GetCodecEntry(FileType);
-        std::unique_ptr<TIEMask> alpha;
+        const TIEFormatRow& row = FormatRowOf(FileType);
         if (e && !e->InternalFormat && e->ReadProc)
             e->ReadProc(buffered, Bitmap(), Params(), true, progress);
-        else if (codec.Read)
-            codec.Read(buffered, *Bitmap(), Params(), progress, true, alpha);
+        else if (row.ReadParams)
+            row.ReadParams(buffered, *Bitmap(), Params(), progress);
         else
             Aborting = true;
     } catch (...) {

@@ -1,6 +1,6 @@
 // The I/O component's published properties, in the order component streams list them.
 // Component references (AttachedPixa, AttachedTImage) and events are set in code.
-#include "io/iepublishedfields.h"
+#include "core/iepublishedfields.h"
 #include "io/pixaio.h"
 #include "platform/gfx/canvas.h"
 

@@ -6,18 +6,9 @@
 
 #include "core/iebitmap.h"
 #include "core/iebits.h"
+#include "platform/rtl/byteorder.h"
 
 namespace {
-
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-int32_t ReadI32(const uint8_t* p) { return static_cast<int32_t>(ReadU32(p)); }
 
 uint8_t* Row(TIEBitmap& bitmap, int32_t y) { return static_cast<uint8_t*>(bitmap.GetScanline(y)); }
 
@@ -150,9 +141,9 @@ void Copy16(const FrameInfo& f, TIEBitmap& bitmap, const uint8_t* pixels)
         green = 0x03E0;
         blue = 0x001F;
     } else if (f.compression == 3) {
-        red = ReadU32(after);
-        green = ReadU32(after + 4);
-        blue = ReadU32(after + 8);
+        red = GetLE<uint32_t>(after);
+        green = GetLE<uint32_t>(after + 4);
+        blue = GetLE<uint32_t>(after + 8);
         after += 12;
     }
     const int32_t nr = BitMaskWidth(red), ng = BitMaskWidth(green), nb = BitMaskWidth(blue);
@@ -160,7 +151,7 @@ void Copy16(const FrameInfo& f, TIEBitmap& bitmap, const uint8_t* pixels)
     for (int32_t y = f.height - 1; y >= 0; --y, src += f.rowBytes) {
         uint8_t* row = Row(bitmap, y);
         for (int32_t x = 0; x < f.width; ++x) {
-            const uint32_t p = ReadU16(src + 2 * x);
+            const uint32_t p = GetLE<uint16_t>(src + 2 * x);
             uint8_t* out = row + 3 * x;
             out[2] = ShiftToByte(p & red, nr + ng + nb - 8);
             out[1] = ShiftToByte(p & green, ng + nb - 8);
@@ -294,7 +285,7 @@ void ConvertCLJR(const uint8_t* pixels, TIEBitmap& bitmap, bool topDown)
     // 5-bit luma and 6-bit chroma fields are widened to 8 bits: unwidened they would
     // make every frame nearly black.
     ConvertPacked(pixels, bitmap, topDown, 4, 4, [](const uint8_t* g, int32_t k) {
-        const uint32_t word = ReadU32(g);
+        const uint32_t word = GetLE<uint32_t>(g);
         const uint32_t v = word & 0x3F, u = (word >> 6) & 0x3F;
         const uint32_t luma = (word >> (12 + 5 * k)) & 0x1F;
         return Sample{Widen(luma, 5), Widen(u, 6), Widen(v, 6)};
@@ -307,12 +298,12 @@ int32_t CopyDIBFrameToBitmap(const void* header, TIEBitmap& bitmap, const void* 
     const auto* h = static_cast<const uint8_t*>(header);
     FrameInfo f;
     f.header = h;
-    f.headerSize = ReadU32(h);
-    f.width = ReadI32(h + 4);
-    f.height = ReadI32(h + 8);
-    f.bitCount = ReadU16(h + 14);
-    f.compression = ReadU32(h + 16);
-    f.colorsUsed = ReadU32(h + 32);
+    f.headerSize = GetLE<uint32_t>(h);
+    f.width = static_cast<int32_t>(GetLE<uint32_t>(h + 4));
+    f.height = static_cast<int32_t>(GetLE<uint32_t>(h + 8));
+    f.bitCount = GetLE<uint16_t>(h + 14);
+    f.compression = GetLE<uint32_t>(h + 16);
+    f.colorsUsed = GetLE<uint32_t>(h + 32);
     f.rowBytes = static_cast<int32_t>(((static_cast<int64_t>(f.width) * f.bitCount + 31) / 32) * 4);
 
     if (!bitmap.Allocate(f.width, f.height, f.bitCount == 1 ? ie1g : ie24RGB)) return f.bitCount;

@@ -1,6 +1,6 @@
 // Framework colours as pixel records.
+#include "core/iepixelhelpers.h"
 #include "platform/gfx/color.h"
-#include "processing/iepixelhelpers.h"
 
 TIERGBPixel TColorToRGBPixel(TColor color) {
     const TColorRef c = ColorToRGB(color);

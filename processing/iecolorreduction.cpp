@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ieaccessscope.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertrows.h"
 #include "processing/ieaveragecolor.h"
@@ -148,8 +149,7 @@ void ThresholdToBW(TIEBitmap* Source, TIEBitmap* Dest, int32_t Threshold, const 
 
     RowGreyReader reader(*Source);
     std::vector<int64_t> grey(static_cast<size_t>(width));
-    const TIEDataAccess destAccess = Dest->Access;
-    Dest->Access = iedWrite;
+    TIEAccessScope writing(Dest, iedWrite);
     for (int32_t y = 0; y < height; ++y) {
         reader.Read(static_cast<const uint8_t*>(Source->GetScanline(y)), grey.data());
         auto* row = static_cast<uint8_t*>(Dest->GetScanline(y));
@@ -159,7 +159,6 @@ void ThresholdToBW(TIEBitmap* Source, TIEBitmap* Dest, int32_t Threshold, const 
         RowProgress(OnProgress, Sender, height, y + 1);
     }
     Dest->ReleaseFileRows();
-    Dest->Access = destAccess;
 }
 
 void DitherToBW(TIEBitmap* Bitmap, const TIEProgressEvent& OnProgress, TObject* Sender) {

@@ -5,21 +5,10 @@
 #include <string>
 
 #include "core/iebitmap.h"
-#include "io/pixaiodebuglog.h"
+#include "core/iedebuglog.h"
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/sysutils.h"
 #include "processing/iepixformathelpers.h"
-
-namespace {
-
-void PutLE32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-void PutLE16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-}  // namespace
 
 std::vector<uint8_t> _CopyBitmaptoDIBEx(TIEBitmap* Image, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
                                         int32_t DpiX, int32_t DpiY) {
@@ -52,13 +41,13 @@ std::vector<uint8_t> _CopyBitmaptoDIBEx(TIEBitmap* Image, int32_t Left, int32_t 
         return {};
     }
     uint8_t* h = block.data();
-    PutLE32(h, 40);
-    PutLE32(h + 4, uint32_t(width));
-    PutLE32(h + 8, uint32_t(height));
-    PutLE16(h + 12, 1);
-    PutLE16(h + 14, uint16_t(bits));
-    PutLE32(h + 24, uint32_t(Trunc(DpiX * 39.3700787)));
-    PutLE32(h + 28, uint32_t(Trunc(DpiY * 39.3700787)));
+    PutLE<uint32_t>(h, 40);
+    PutLE<uint32_t>(h + 4, uint32_t(width));
+    PutLE<uint32_t>(h + 8, uint32_t(height));
+    PutLE<uint16_t>(h + 12, 1);
+    PutLE<uint16_t>(h + 14, uint16_t(bits));
+    PutLE<uint32_t>(h + 24, uint32_t(Trunc(DpiX * 39.3700787)));
+    PutLE<uint32_t>(h + 28, uint32_t(Trunc(DpiY * 39.3700787)));
     uint8_t* table = h + 40;
     if (format == ie1g) {
         WriteIODebugLog("_CopyBitmaptoDIBEx: ie1g");

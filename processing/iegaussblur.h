@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 
 class TIEBitmap;
 class TObject;

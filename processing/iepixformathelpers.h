@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "io/ieprogress.h"
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
+#include "core/ieprogress.h"
 
 class TBitmap;
 class TIEBitmap;

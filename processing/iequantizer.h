@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 
 class TIEBitmap;
 struct TNeuQuantState;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 
 class TIEBitmap;
 

@@ -5,22 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-enum TResampleFilter : uint8_t {
-    rfNone,
-    rfTriangle,
-    rfHermite,
-    rfBell,
-    rfBSpline,
-    rfLanczos3,
-    rfMitchell,
-    rfNearest,
-    rfLinear,
-    rfFastLinear,
-    rfBilinear,
-    rfBicubic,
-    rfProjectBW,
-    rfProjectWB
-};
+#include "core/ieresamplefilter.h"
 
 using TResampleKernel = double (*)(double x);
 

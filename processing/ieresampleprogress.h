@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/iebitmap.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "platform/rtl/classes.h"
 
 // Reports a percentage through an optional event, skipping repeats when asked to.
@@ -28,23 +28,6 @@ private:
     const TIEProgressEvent& event_;
     TObject* sender_;
     int32_t last_ = -1;
-};
-
-// Sets the read/write use of file-stored rows for the life of the object.
-class TIEAccessScope {
-public:
-    TIEAccessScope(TIEBaseBitmap* image, decltype(TIEBaseBitmap::Access) access)
-        : image_(image), saved_(image->Access)
-    {
-        image_->Access = access;
-    }
-    ~TIEAccessScope() { image_->Access = saved_; }
-    TIEAccessScope(const TIEAccessScope&) = delete;
-    TIEAccessScope& operator=(const TIEAccessScope&) = delete;
-
-private:
-    TIEBaseBitmap* image_;
-    decltype(TIEBaseBitmap::Access) saved_;
 };
 
 inline uint8_t* RowOf(TIEBaseBitmap* image, int32_t y)

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "io/ieprogress.h"
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
+#include "core/ieprogress.h"
 
 class TIEBitmap;
 class TObject;

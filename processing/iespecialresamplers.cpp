@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ieaccessscope.h"
 #include "core/iebits.h"
-
 #include "core/ieworkbitmap.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/iebitmap.h"
+#include "core/ieprogress.h"
 #include "core/iewordtable.h"
-#include "io/ieprogress.h"
 #include "platform/gfx/color.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/types.h"

@@ -1,6 +1,6 @@
 // The processing component's published properties, in the order component streams list
 // them. Component references (AttachedPixa, AttachedTImage) and events are set in code.
-#include "io/iepublishedfields.h"
+#include "core/iepublishedfields.h"
 #include "platform/gfx/canvas.h"
 #include "processing/pixaproc.h"
 

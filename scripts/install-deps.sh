@@ -10,8 +10,19 @@ packages=(
   libx11-dev libxext-dev libavformat-dev libavcodec-dev libswscale-dev libsane-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-zenhei
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-apps poppler-utils qpdf libtiff-tools imagemagick
+  # fuzz/: clang with libFuzzer, and the symbolizer that names the frames of its reports
+  clang-14 libclang-rt-14-dev llvm-14
+  # the house style's formatter
+  clang-format-14
 )
+# The peer tools the tests run; with CI=true a missing one fails its tests.
+test_tools=(
+  xvfb xdotool x11-apps              # Xvfb, xdotool, xwd
+  poppler-utils qpdf                 # pdfinfo, pdftoppm, qpdf
+  libtiff-tools imagemagick          # tiffinfo, tiffcp, convert, identify, mogrify
+  libimage-exiftool-perl             # exiftool
+)
+packages+=("${test_tools[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

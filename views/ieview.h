@@ -9,10 +9,10 @@
 #include <list>
 #include <mutex>
 
-#include "io/ieprogress.h"
+#include "core/iepixelhelpers.h"
+#include "core/ieprogress.h"
 #include "platform/rtl/classes.h"
 #include "platform/ui/messages.h"
-#include "processing/iepixelhelpers.h"
 
 class TBitmap;
 class TIEBitmap;

@@ -10,7 +10,7 @@
 #include "core/iebitmap.h"
 #include "core/iemask.h"
 #include "core/iepixellimit.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
@@ -70,9 +70,9 @@ bool ReadCoreHeader(TStream* s, TBMPInfo& info, TIOParamsVals& params)
     uint8_t h[BMPCoreHeaderSize];
     if (!ReadExact(s, h, sizeof h)) return false;
     params.BMPVersion = BMPKindCore;
-    info.Width = GetLE16(h + 4);
-    info.Height = GetLE16(h + 6);
-    info.Bits = GetLE16(h + 10);
+    info.Width = GetLE<uint16_t>(h + 4);
+    info.Height = GetLE<uint16_t>(h + 6);
+    info.Bits = GetLE<uint16_t>(h + 10);
     params.SetDpiX(DefaultImageDpiX);
     params.SetDpiY(DefaultImageDpiY);
     if (info.Bits <= 8) ReadColorTable(s, info, int64_t(1) << info.Bits, 3);
@@ -86,17 +86,18 @@ bool ReadInfoHeader(TStream* s, uint32_t size, TBMPInfo& info, TIOParamsVals& pa
     if (!ReadExact(s, h, std::min<uint32_t>(size, sizeof h))) return false;
     if (size > sizeof h) s->Seek(Int64(size - sizeof h), soCurrent);
     params.BMPVersion = size == 64 ? BMPKindInfo2 : size == 40 ? BMPKindInfo : BMPKindOther;
-    const int32_t width = GetLE32Signed(h + 4), height = GetLE32Signed(h + 8);
+    const auto width = static_cast<int32_t>(GetLE<uint32_t>(h + 4));
+    const auto height = static_cast<int32_t>(GetLE<uint32_t>(h + 8));
     if (width < 0 || height == INT32_MIN) return false;
     info.Width = width;
     info.TopDown = height < 0;
     info.Height = height < 0 ? -int64_t(height) : height;
-    info.Bits = GetLE16(h + 14);
-    info.Compression = GetLE32(h + 16);
-    info.ImageSize = GetLE32(h + 20);
-    params.SetDpiX(DpiFromPixelsPerMetre(GetLE32Signed(h + 24), DefaultImageDpiX));
-    params.SetDpiY(DpiFromPixelsPerMetre(GetLE32Signed(h + 28), DefaultImageDpiY));
-    uint32_t used = GetLE32(h + 32);
+    info.Bits = GetLE<uint16_t>(h + 14);
+    info.Compression = GetLE<uint32_t>(h + 16);
+    info.ImageSize = GetLE<uint32_t>(h + 20);
+    params.SetDpiX(DpiFromPixelsPerMetre(static_cast<int32_t>(GetLE<uint32_t>(h + 24)), DefaultImageDpiX));
+    params.SetDpiY(DpiFromPixelsPerMetre(static_cast<int32_t>(GetLE<uint32_t>(h + 28)), DefaultImageDpiY));
+    uint32_t used = GetLE<uint32_t>(h + 32);
     if (used > 256) used = 0;
     if (used == 0 && info.Bits <= 8) used = 1u << info.Bits;
     if (used > 0) ReadColorTable(s, info, used, 4);
@@ -106,7 +107,7 @@ bool ReadInfoHeader(TStream* s, uint32_t size, TBMPInfo& info, TIOParamsVals& pa
         // Some writers leave the masks out altogether; then the pixels begin right here.
         if (size >= 52 && size != 64) std::memcpy(m, h + 40, sizeof m);
         else if (s->Position() + int64_t(sizeof m) <= dataStart) ReadAvailable(s, m, sizeof m);
-        for (int i = 0; i < 3; ++i) info.Masks[i] = GetLE32(m + 4 * i);
+        for (int i = 0; i < 3; ++i) info.Masks[i] = GetLE<uint32_t>(m + 4 * i);
     }
     return true;
 }
@@ -237,7 +238,7 @@ void TBMPDecoder::ConvertRow(const uint8_t* src, uint8_t* dst, int32_t imageRow,
         const uint32_t mr = given ? Info_.Masks[0] : 0x7C00, mg = given ? Info_.Masks[1] : 0x03E0,
                        mb = given ? Info_.Masks[2] : 0x001F;
         for (int64_t x = 0; x < w; ++x) {
-            const uint32_t v = GetLE16(src + 2 * x);
+            const uint32_t v = GetLE<uint16_t>(src + 2 * x);
             putRGB(x, {MaskedChannel(v, mb), MaskedChannel(v, mg), MaskedChannel(v, mr)});
         }
         break;
@@ -339,7 +340,7 @@ bool IsBMPStream(TStream* Stream)
 {
     const Int64 start = Stream->Position();
     uint8_t sig[2] = {0, 0};
-    const bool ok = ReadExact(Stream, sig, 2) && GetLE16(sig) == BMPSignature;
+    const bool ok = ReadExact(Stream, sig, 2) && GetLE<uint16_t>(sig) == BMPSignature;
     Stream->SetPosition(start);
     return ok;
 }
@@ -356,9 +357,9 @@ void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOPara
     if (!Options.NoFileHeader) {
         uint8_t fh[BMPFileHeaderSize];
         if (!ReadExact(Stream, fh, sizeof fh)) return Progress.Abort();
-        signature = GetLE16(fh);
-        fileSize = GetLE32(fh + 2);
-        dataOffset = GetLE32(fh + 10);
+        signature = GetLE<uint16_t>(fh);
+        fileSize = GetLE<uint32_t>(fh + 2);
+        dataOffset = GetLE<uint32_t>(fh + 10);
     }
     int64_t dataSize = DataSize;
     if (fileSize != 0 && dataSize < 1) dataSize = fileSize;
@@ -367,7 +368,7 @@ void ReadBMPStream(TStream* Stream, TIEBitmap* Bitmap, int32_t DataSize, TIOPara
     uint8_t sizeField[4];
     if (!ReadExact(Stream, sizeField, 4)) return Progress.Abort();
     Stream->Seek(Int64(-4), soCurrent);
-    const uint32_t headerSize = GetLE32(sizeField);
+    const uint32_t headerSize = GetLE<uint32_t>(sizeField);
     IOParams.FreeColorMap();
     if (headerSize < BMPCoreHeaderSize || headerSize > streamEnd - Stream->Position()) return Progress.Abort();
     TBMPInfo info;

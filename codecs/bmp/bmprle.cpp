@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/iebitmap.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 
 namespace {
 

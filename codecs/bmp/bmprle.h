@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 
 class TIEBitmap;
 struct TIEProgressRecord;

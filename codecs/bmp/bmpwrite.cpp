@@ -7,7 +7,7 @@
 #include "codecs/bmp/bmpformat.h"
 #include "codecs/bmp/bmprle.h"
 #include "core/iebitmap.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
@@ -132,31 +132,31 @@ private:
 void TBMPWriter::WriteHeaders(uint32_t fileSize, uint32_t dataOffset, uint32_t imageSize)
 {
     uint8_t h[BMPFileHeaderSize + BMPInfoHeader2Size] = {};
-    PutLE16(h, BMPSignature);
-    PutLE32(h + 2, fileSize);
-    PutLE32(h + 10, dataOffset);
+    PutLE<uint16_t>(h, BMPSignature);
+    PutLE<uint32_t>(h + 2, fileSize);
+    PutLE<uint32_t>(h + 10, dataOffset);
     uint8_t* i = h + BMPFileHeaderSize;
     if (Core_) {
-        PutLE32(i, BMPCoreHeaderSize);
-        PutLE16(i + 4, uint32_t(Width_));
-        PutLE16(i + 6, uint32_t(Height_));
-        PutLE16(i + 8, 1);
-        PutLE16(i + 10, uint32_t(Bits_));
+        PutLE<uint32_t>(i, BMPCoreHeaderSize);
+        PutLE<uint16_t>(i + 4, uint32_t(Width_));
+        PutLE<uint16_t>(i + 6, uint32_t(Height_));
+        PutLE<uint16_t>(i + 8, 1);
+        PutLE<uint16_t>(i + 10, uint32_t(Bits_));
         WriteChecked(S_, Progress_, h, BMPFileHeaderSize + BMPCoreHeaderSize);
         return;
     }
     const int32_t size = P_.BMPVersion == BMPKindInfo2 ? BMPInfoHeader2Size : BMPInfoHeaderSize;
-    PutLE32(i, uint32_t(size));
-    PutLE32(i + 4, uint32_t(Width_));
-    PutLE32(i + 8, uint32_t(Height_));
-    PutLE16(i + 12, 1);
-    PutLE16(i + 14, uint32_t(Bits_));
-    PutLE32(i + 16, RLE_ ? (Bits_ == 4 ? BMPCompressionRLE4 : BMPCompressionRLE8) : BMPCompressionNone);
-    PutLE32(i + 20, imageSize);
-    PutLE32(i + 24, static_cast<uint32_t>(Round(P_.DpiX / 2.54 * 100)));
-    PutLE32(i + 28, static_cast<uint32_t>(Round(P_.DpiY / 2.54 * 100)));
-    PutLE32(i + 32, Bits_ <= 8 ? 1u << Bits_ : 0);
-    PutLE32(i + 36, 1u << (Bits_ % 32));
+    PutLE<uint32_t>(i, uint32_t(size));
+    PutLE<uint32_t>(i + 4, uint32_t(Width_));
+    PutLE<uint32_t>(i + 8, uint32_t(Height_));
+    PutLE<uint16_t>(i + 12, 1);
+    PutLE<uint16_t>(i + 14, uint32_t(Bits_));
+    PutLE<uint32_t>(i + 16, RLE_ ? (Bits_ == 4 ? BMPCompressionRLE4 : BMPCompressionRLE8) : BMPCompressionNone);
+    PutLE<uint32_t>(i + 20, imageSize);
+    PutLE<uint32_t>(i + 24, static_cast<uint32_t>(Round(P_.DpiX / 2.54 * 100)));
+    PutLE<uint32_t>(i + 28, static_cast<uint32_t>(Round(P_.DpiY / 2.54 * 100)));
+    PutLE<uint32_t>(i + 32, Bits_ <= 8 ? 1u << Bits_ : 0);
+    PutLE<uint32_t>(i + 36, 1u << (Bits_ % 32));
     WriteChecked(S_, Progress_, h, BMPFileHeaderSize + size);
 }
 

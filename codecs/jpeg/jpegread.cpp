@@ -12,7 +12,7 @@
 #include "core/ieconvertcmyk.h"
 #include "core/iepixellimit.h"
 #include "core/ieplausiblesize.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ieresolution.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"

@@ -7,6 +7,7 @@
 #include "core/ieicc.h"
 #include "core/iestreams.h"
 #include "io/ioparams.h"
+#include "platform/rtl/byteorder.h"
 #include "platform/rtl/classes.h"
 
 namespace {
@@ -35,9 +36,9 @@ bool ReadByte(TStream& S, uint8_t& B) { return S.Read(&B, 1) == 1; }
 // Big-endian segment length (including its own two bytes); false at the end of the data.
 bool ReadSegmentLength(TStream& S, int32_t& L)
 {
-    uint8_t Hi = 0, Lo = 0;
-    if (!ReadByte(S, Hi) || !ReadByte(S, Lo)) return false;
-    L = (Hi << 8) | Lo;
+    uint16_t Length = 0;
+    if (!ReadOrdered(S, Length, std::endian::big)) return false;
+    L = Length;
     return true;
 }
 

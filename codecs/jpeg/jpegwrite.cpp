@@ -9,7 +9,7 @@
 #include "codecs/jpeg/jpegmanagers.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/iebitmap.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
 #include "io/pdf/iepdfdocument.h"
 #include "io/pdf/iepdfimage.h"

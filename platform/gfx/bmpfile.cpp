@@ -7,18 +7,11 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/dib.h"
 #include "platform/gfx/gfxerrors.h"
+#include "platform/rtl/byteorder.h"
 
 namespace {
 
 constexpr const char* kInvalid = "Bitmap image is not valid";
-
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 TPixelFormat FormatOf(const TSurface& s) {
     switch (s.Depth()) {
@@ -59,7 +52,7 @@ bool Decodable(const BITMAPINFOHEADER& h) {
 std::vector<uint8_t> ReadInfoHeader(TStream& stream) {
     uint8_t size4[4];
     ReadExactly(stream, size4, 4);
-    const uint32_t headerSize = Get32(size4);
+    const uint32_t headerSize = GetLE<uint32_t>(size4);
     Check(headerSize >= 40 && headerSize <= 4096);
     std::vector<uint8_t> header(headerSize);
     std::memcpy(header.data(), size4, 4);
@@ -101,7 +94,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
     uint8_t file[14];
     ReadExactly(stream, file, 14);
     Check(file[0] == 'B' && file[1] == 'M');
-    const uint32_t offBits = Get32(file + 10);
+    const uint32_t offBits = GetLE<uint32_t>(file + 10);
     const std::vector<uint8_t> header = ReadInfoHeader(stream);
     BITMAPINFO info;
     info.bmiHeader = ReadBitmapInfoHeader(header.data());
@@ -130,8 +123,8 @@ void TBitmap::SaveToStream(TStream& stream) {
     const uint32_t offBits = 14 + 40 + tableBytes;
     const auto image = static_cast<uint32_t>(s.ImageSize());
     uint8_t file[14] = {'B', 'M'};
-    Put32(file + 2, offBits + image);
-    Put32(file + 10, offBits);
+    PutLE<uint32_t>(file + 2, offBits + image);
+    PutLE<uint32_t>(file + 10, offBits);
     stream.WriteBuffer(file, 14);
     BITMAPINFOHEADER h;
     h.biWidth = s.Width();
@@ -146,9 +139,9 @@ void TBitmap::SaveToStream(TStream& stream) {
     stream.WriteBuffer(header, 40);
     if (fields) {
         uint8_t masks[12];
-        Put32(masks, 0xF800);
-        Put32(masks + 4, 0x07E0);
-        Put32(masks + 8, 0x001F);
+        PutLE<uint32_t>(masks, 0xF800);
+        PutLE<uint32_t>(masks + 4, 0x07E0);
+        PutLE<uint32_t>(masks + 8, 0x001F);
         stream.WriteBuffer(masks, 12);
     } else if (colors) {
         stream.WriteBuffer(s.ColorTable().data(), tableBytes);

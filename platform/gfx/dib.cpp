@@ -6,21 +6,9 @@
 #include <cstring>
 
 #include "platform/gfx/gfxerrors.h"
+#include "platform/rtl/byteorder.h"
 
 namespace {
-
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 
 uint32_t Mask(const BITMAPINFO& info, int i) {
     if (static_cast<int>(info.bmiColors.size()) <= i) return 0;
@@ -71,32 +59,32 @@ void ApplyColorTable(TSurface& s, const BITMAPINFO& info) {
 }  // namespace
 
 void WriteBitmapInfoHeader(const BITMAPINFOHEADER& h, uint8_t* o) {
-    Put32(o, h.biSize);
-    Put32(o + 4, static_cast<uint32_t>(h.biWidth));
-    Put32(o + 8, static_cast<uint32_t>(h.biHeight));
-    Put16(o + 12, h.biPlanes);
-    Put16(o + 14, h.biBitCount);
-    Put32(o + 16, h.biCompression);
-    Put32(o + 20, h.biSizeImage);
-    Put32(o + 24, static_cast<uint32_t>(h.biXPelsPerMeter));
-    Put32(o + 28, static_cast<uint32_t>(h.biYPelsPerMeter));
-    Put32(o + 32, h.biClrUsed);
-    Put32(o + 36, h.biClrImportant);
+    PutLE<uint32_t>(o, h.biSize);
+    PutLE<uint32_t>(o + 4, static_cast<uint32_t>(h.biWidth));
+    PutLE<uint32_t>(o + 8, static_cast<uint32_t>(h.biHeight));
+    PutLE<uint16_t>(o + 12, h.biPlanes);
+    PutLE<uint16_t>(o + 14, h.biBitCount);
+    PutLE<uint32_t>(o + 16, h.biCompression);
+    PutLE<uint32_t>(o + 20, h.biSizeImage);
+    PutLE<uint32_t>(o + 24, static_cast<uint32_t>(h.biXPelsPerMeter));
+    PutLE<uint32_t>(o + 28, static_cast<uint32_t>(h.biYPelsPerMeter));
+    PutLE<uint32_t>(o + 32, h.biClrUsed);
+    PutLE<uint32_t>(o + 36, h.biClrImportant);
 }
 
 BITMAPINFOHEADER ReadBitmapInfoHeader(const uint8_t* p) {
     BITMAPINFOHEADER h;
-    h.biSize = Get32(p);
-    h.biWidth = static_cast<int32_t>(Get32(p + 4));
-    h.biHeight = static_cast<int32_t>(Get32(p + 8));
-    h.biPlanes = Get16(p + 12);
-    h.biBitCount = Get16(p + 14);
-    h.biCompression = Get32(p + 16);
-    h.biSizeImage = Get32(p + 20);
-    h.biXPelsPerMeter = static_cast<int32_t>(Get32(p + 24));
-    h.biYPelsPerMeter = static_cast<int32_t>(Get32(p + 28));
-    h.biClrUsed = Get32(p + 32);
-    h.biClrImportant = Get32(p + 36);
+    h.biSize = GetLE<uint32_t>(p);
+    h.biWidth = static_cast<int32_t>(GetLE<uint32_t>(p + 4));
+    h.biHeight = static_cast<int32_t>(GetLE<uint32_t>(p + 8));
+    h.biPlanes = GetLE<uint16_t>(p + 12);
+    h.biBitCount = GetLE<uint16_t>(p + 14);
+    h.biCompression = GetLE<uint32_t>(p + 16);
+    h.biSizeImage = GetLE<uint32_t>(p + 20);
+    h.biXPelsPerMeter = static_cast<int32_t>(GetLE<uint32_t>(p + 24));
+    h.biYPelsPerMeter = static_cast<int32_t>(GetLE<uint32_t>(p + 28));
+    h.biClrUsed = GetLE<uint32_t>(p + 32);
+    h.biClrImportant = GetLE<uint32_t>(p + 36);
     return h;
 }
 
@@ -125,7 +113,7 @@ std::unique_ptr<TSurface> SurfaceFromDIB(const BITMAPINFO& info, const void* bit
         }
         const uint32_t rm = Mask(info, 0), gm = Mask(info, 1), bm = Mask(info, 2);
         for (int32_t x = 0; x < w; ++x) {
-            const uint32_t v = h.biBitCount == 16 ? Get16(src + 2 * x) : Get32(src + 4 * x);
+            const uint32_t v = h.biBitCount == 16 ? GetLE<uint16_t>(src + 2 * x) : GetLE<uint32_t>(src + 4 * x);
             s->SetColor(x, y, static_cast<TColorRef>(RGB(Field(v, rm), Field(v, gm), Field(v, bm))));
         }
     }

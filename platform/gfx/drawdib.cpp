@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/rtl/byteorder.h"
+
 struct TDrawDibObject {
     int unused = 0;
 };
@@ -12,10 +14,6 @@ namespace {
 std::unique_ptr<TDrawDibObject>& Shared() {
     static std::unique_ptr<TDrawDibObject> object = std::make_unique<TDrawDibObject>();
     return object;
-}
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
 }
 }  // namespace
 
@@ -44,7 +42,7 @@ uint32_t DrawDibRealize(HDRAWDIB, HDC, bool) { return 0; }
 size_t ParsePackedDIB(const void* packed, size_t size, BITMAPINFO& info) {
     if (!packed || size < 40) return 0;
     const auto* p = static_cast<const uint8_t*>(packed);
-    const uint32_t headerSize = Get32(p);
+    const uint32_t headerSize = GetLE<uint32_t>(p);
     if (headerSize < 40 || headerSize > size) return 0;
     info.bmiHeader = ReadBitmapInfoHeader(p);
     info.bmiColors.clear();

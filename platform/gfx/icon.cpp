@@ -9,21 +9,9 @@
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/gfxerrors.h"
 #include "platform/gfx/region.h"
+#include "platform/rtl/byteorder.h"
 
 namespace {
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 int32_t IconWidth(const TIconObject& i) { return i.Mask.Width(); }
 int32_t IconHeight(const TIconObject& i) { return i.Color.Empty() ? i.Mask.Height() / 2 : i.Mask.Height(); }
@@ -250,12 +238,12 @@ void TIcon::LoadFromStream(TStream& stream) {
     const char* const invalid = "Icon image is not valid";
     const Int64 start = stream.Position();
     uint8_t dir[6];
-    if (stream.Read(dir, 6) != 6 || Get16(dir) != 0 || (Get16(dir + 2) != 1 && Get16(dir + 2) != 2) ||
-        Get16(dir + 4) == 0)
-        throw EInvalidGraphic(invalid);
+    if (stream.Read(dir, 6) != 6) throw EInvalidGraphic(invalid);
+    const uint16_t reserved = GetLE<uint16_t>(dir), type = GetLE<uint16_t>(dir + 2), count = GetLE<uint16_t>(dir + 4);
+    if (reserved != 0 || (type != 1 && type != 2) || count == 0) throw EInvalidGraphic(invalid);
     uint8_t entry[16];
     if (stream.Read(entry, 16) != 16) throw EInvalidGraphic(invalid);
-    const uint32_t bytes = Get32(entry + 8), offset = Get32(entry + 12);
+    const uint32_t bytes = GetLE<uint32_t>(entry + 8), offset = GetLE<uint32_t>(entry + 12);
     if (bytes < 40 || bytes > 64u * 1024 * 1024 || start + offset + bytes > stream.Size())
         throw EInvalidGraphic(invalid);
     std::vector<uint8_t> data(bytes);
@@ -313,14 +301,14 @@ void TIcon::SaveToStream(TStream& stream) {
     const auto maskRow = static_cast<uint32_t>(SurfaceRowLength(w, 1));
     const uint32_t bytes = 40 + colorBytes + maskRow * static_cast<uint32_t>(h);
     uint8_t head[22] = {0};
-    Put16(head + 2, 1);
-    Put16(head + 4, 1);
+    PutLE<uint16_t>(head + 2, 1);
+    PutLE<uint16_t>(head + 4, 1);
     head[6] = static_cast<uint8_t>(w >= 256 ? 0 : w);
     head[7] = static_cast<uint8_t>(h >= 256 ? 0 : h);
-    Put16(head + 10, 1);
-    Put16(head + 12, static_cast<uint16_t>(color.BitCount()));
-    Put32(head + 14, bytes);
-    Put32(head + 18, 22);
+    PutLE<uint16_t>(head + 10, 1);
+    PutLE<uint16_t>(head + 12, static_cast<uint16_t>(color.BitCount()));
+    PutLE<uint32_t>(head + 14, bytes);
+    PutLE<uint32_t>(head + 18, 22);
     stream.WriteBuffer(head, 22);
     BITMAPINFOHEADER bih;
     bih.biWidth = w;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/gfx/gfxerrors.h"
+#include "platform/rtl/byteorder.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ uint32_t TSurface::GetRaw(int x, int y) const {
         case sd4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
         case sd8: return row[x];
         case sd555:
-        case sd565: return static_cast<uint32_t>(row[2 * x] | (row[2 * x + 1] << 8));
+        case sd565: return GetLE<uint16_t>(row + 2 * x);
         case sd24: return static_cast<uint32_t>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
         case sd32: return static_cast<uint32_t>(row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16));
     }
@@ -195,10 +196,7 @@ void TSurface::SetRaw(int x, int y, uint32_t v) {
             break;
         case sd8: row[x] = static_cast<uint8_t>(v); break;
         case sd555:
-        case sd565:
-            row[2 * x] = static_cast<uint8_t>(v);
-            row[2 * x + 1] = static_cast<uint8_t>(v >> 8);
-            break;
+        case sd565: PutLE<uint16_t>(row + 2 * x, static_cast<uint16_t>(v)); break;
         case sd24:
             row[3 * x] = static_cast<uint8_t>(v);
             row[3 * x + 1] = static_cast<uint8_t>(v >> 8);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/rtl/byteorder.h"
+
 namespace {
 
 struct ProfileCloser {
@@ -79,8 +81,7 @@ uint8_t ColorTypeOf(uint32_t Space)
 // The data colour space at bytes 16 to 19 of a profile header, big-endian.
 uint32_t HeaderColorSpace(const void* Header)
 {
-    const auto* p = static_cast<const uint8_t*>(Header) + 16;
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    return GetBE<uint32_t>(static_cast<const uint8_t*>(Header) + 16);
 }
 
 // A LittleCMS format of 16-bit channels, padded to the 4 words of COLOR.

@@ -8,8 +8,6 @@
 #include "platform/x11/x11display.h"
 
 namespace {
-constexpr int kFetchTimeoutMs = 1000;
-
 std::string Latin1ToUtf8(const std::string& Text)
 {
     std::string out;
@@ -68,7 +66,7 @@ void TX11Backend::ClipboardFetch()
         XFlush(FDisplay);
         XEvent event{};
         bool answered = false;
-        const uint32_t deadline = Now() + kFetchTimeoutMs;
+        const uint32_t deadline = Now() + ClipboardFetchTimeout;
         while (!(answered = XCheckTypedWindowEvent(FDisplay, FUtility, SelectionNotify, &event))) {
             const uint32_t now = Now();
             if (now >= deadline) break;

@@ -121,6 +121,9 @@ public:
     void UpdateGrab();
     // The small unmapped window that owns our selections.
     Window Utility() const { return FUtility; }
+    // How long a clipboard read waits for another owner's answer before it keeps the
+    // clipboard as it is, in milliseconds.
+    uint32_t ClipboardFetchTimeout = 1000;
 
 private:
     void HandleEvent(XEvent& Event);

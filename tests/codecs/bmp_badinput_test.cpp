@@ -17,11 +17,6 @@ const std::vector<uint32_t> Grey16 = [] {
     return t;
 }();
 
-void SetField(std::vector<uint8_t>& f, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (8 * i));
-}
-
 TIERGBPixel RGBAt(TIEBitmap& b, int32_t x, int32_t y) { return static_cast<TIERGBPixel*>(b.GetScanline(y))[x]; }
 
 bool IsBlack(TIERGBPixel c) { return c.r == 0 && c.g == 0 && c.b == 0; }
@@ -71,7 +66,7 @@ TEST(BMPBadInput, ShortDataKeepsTheRowsReadAndZeroFillsTheRest)
     }
     // Pixel data that begin past the end of the file: nothing to decode.
     auto past = f;
-    SetField(past, 10, 0xFFFFFFF0);
+    SetLE32(past, 10, 0xFFFFFFF0);
     EXPECT_TRUE(ReadBytes(past).Aborted);
 }
 
@@ -98,23 +93,23 @@ TEST(BMPBadInput, HeaderValuesAreNotTrusted)
 
     // A file-size field far beyond the file: the run-length data end with the file.
     f = MakeBMP(4, 1, 8, 1, Grey16, {4, 3, 0, 1});
-    SetField(f, 2, 0x7FFFFFFF);
+    SetLE32(f, 2, 0x7FFFFFFF);
     r = ReadBytes(f, true);
     ASSERT_FALSE(r.Aborted);
     EXPECT_EQ(static_cast<uint8_t*>(r.Bitmap->GetScanline(0))[3], 3);
-    SetField(f, 2, 0xFFFFFFFF);
+    SetLE32(f, 2, 0xFFFFFFFF);
     EXPECT_FALSE(ReadBytes(f, true).Aborted);
 
     // Colours used beyond 256 count as none given: 2^bits entries are read.
     f = MakeBMP(2, 1, 1, 0, {0, 0xFFFFFF}, {0x40, 0, 0, 0});
-    SetField(f, 46, 0xFFFFFFFF);
+    SetLE32(f, 46, 0xFFFFFFFF);
     r = ReadBytes(f);
     EXPECT_EQ(r.Params->ColorMapCount, 2);
 
     // Header sizes below 12 or past the end of the file.
     for (uint32_t size : {0u, 11u, 0x80000000u, 0xFFFFFFFFu, 1000u}) {
         f = MakeBMP(2, 2, 24, 0, {}, std::vector<uint8_t>(16));
-        SetField(f, 14, size);
+        SetLE32(f, 14, size);
         EXPECT_TRUE(ReadBytes(f).Aborted) << size;
     }
 
@@ -180,9 +175,9 @@ TEST(BMPBadInput, LongerHeadersPutTheTableAfterTheWholeHeader)
     const auto f = MakeBMP(3, 2, 8, 0, Grey16, {1, 2, 3, 0, 14, 15, 0, 0});
     auto g = f;
     g.insert(g.begin() + 54, 68, uint8_t(0));
-    SetField(g, 14, 108);
-    SetField(g, 10, Get32(f, 10) + 68);
-    SetField(g, 2, uint32_t(g.size()));
+    SetLE32(g, 14, 108);
+    SetLE32(g, 10, LE32At(f, 10) + 68);
+    SetLE32(g, 2, uint32_t(g.size()));
     const TReadResult a = ReadBytes(f, true), b = ReadBytes(g, true);
     ASSERT_FALSE(b.Aborted);
     EXPECT_EQ(b.Params->BMPVersion, 0);
@@ -214,12 +209,12 @@ TEST(BMPBadInput, SixteenBitMasks)
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> pixels;
-        for (uint32_t m : {c.r, c.g, c.b}) Put32(pixels, m);
+        for (uint32_t m : {c.r, c.g, c.b}) AppendLE32(pixels, m);
         const uint32_t masks = 12;
-        Put16(pixels, c.pixel);
+        AppendLE16(pixels, c.pixel);
         pixels.insert(pixels.end(), {0, 0});
         auto f = MakeBMP(1, 1, 16, 3, {}, pixels);
-        SetField(f, 10, Get32(f, 10) + masks);
+        SetLE32(f, 10, LE32At(f, 10) + masks);
         const TReadResult r = ReadBytes(f);
         ASSERT_FALSE(r.Aborted) << c.what;
         const TIERGBPixel p = RGBAt(*r.Bitmap, 0, 0);
@@ -261,7 +256,7 @@ TEST(BMPBadInput, TruncationsAndByteFlipsOfValidFiles)
     std::vector<uint8_t> pixels(6 * 4 * 12);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 29);
     std::vector<uint8_t> bitfields;
-    for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) Put32(bitfields, m);
+    for (uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) AppendLE32(bitfields, m);
     bitfields.insert(bitfields.end(), pixels.begin(), pixels.begin() + 6 * 12);
     const std::vector<std::vector<uint8_t>> valid = {
         MakeBMP(11, 6, 1, 0, {0, 0xFFFFFF}, std::vector<uint8_t>(pixels.begin(), pixels.begin() + 24)),

@@ -84,9 +84,9 @@ std::vector<std::vector<uint8_t>> MakeFiles(TempDir& dir, const std::vector<size
         files.push_back(ReadFileBytes(out));
         // Make sure ImageMagick wrote the variant meant.
         const auto& f = files.back();
-        EXPECT_EQ(Get32(f, 14), v.headerSize) << v.args;
-        EXPECT_EQ(uint32_t(f.at(28) | f.at(29) << 8), v.bits) << v.args;
-        EXPECT_EQ(Get32(f, 30), v.compression) << v.args;
+        EXPECT_EQ(LE32At(f, 14), v.headerSize) << v.args;
+        EXPECT_EQ(uint32_t(LE16At(f, 28)), v.bits) << v.args;
+        EXPECT_EQ(LE32At(f, 30), v.compression) << v.args;
     }
     return files;
 }
@@ -137,8 +137,8 @@ void ExpectAlpha(const TReadResult& r, const TPNM& src, const std::string& what)
 // pixels, then pairs as runs, made independently of the codec's own coder.
 std::vector<uint8_t> MakeRLE4(const std::vector<uint8_t>& f)
 {
-    const uint32_t offset = Get32(f, 10);
-    const auto width = int32_t(Get32(f, 18)), height = int32_t(Get32(f, 22));
+    const uint32_t offset = LE32At(f, 10);
+    const auto width = int32_t(LE32At(f, 18)), height = int32_t(LE32At(f, 22));
     const size_t rowLength = (size_t(width) * 4 + 31) / 32 * 4;
     std::vector<uint8_t> data;
     for (int32_t k = 0; k < height; ++k) {
@@ -156,10 +156,9 @@ std::vector<uint8_t> MakeRLE4(const std::vector<uint8_t>& f)
     data.insert(data.end(), {0, 1});
     std::vector<uint8_t> out(f.begin(), f.begin() + offset);
     out.insert(out.end(), data.begin(), data.end());
-    for (int i = 0; i < 4; ++i) out[30 + i] = i == 0 ? 2 : 0;  // compression RLE4
-    const uint32_t size = uint32_t(out.size());
-    for (int i = 0; i < 4; ++i) out[2 + i] = uint8_t(size >> (8 * i));
-    for (int i = 0; i < 4; ++i) out[34 + i] = uint8_t(data.size() >> (8 * i));
+    SetLE32(out, 30, 2);  // compression RLE4
+    SetLE32(out, 2, uint32_t(out.size()));
+    SetLE32(out, 34, uint32_t(data.size()));
     return out;
 }
 
@@ -190,7 +189,7 @@ TEST(BMPImageMagick, PaletteAndBilevelFilesReadToTheSourcePixels)
                 EXPECT_EQ(r.Params->SamplesPerPixel, 1) << what;
                 EXPECT_EQ(r.Params->BMPCompression, what == "RLE4 copy" || v.compression == 1 ? 1 : 0) << what;
                 EXPECT_EQ(r.Params->BMPVersion, 1) << what;
-                EXPECT_EQ(r.Params->ColorMapCount, int32_t(Get32(bytes, 46) ? Get32(bytes, 46) : 1u << v.bits)) << what;
+                EXPECT_EQ(r.Params->ColorMapCount, int32_t(LE32At(bytes, 46) ? LE32At(bytes, 46) : 1u << v.bits)) << what;
             }
     }
 }

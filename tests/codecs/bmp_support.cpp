@@ -66,43 +66,26 @@ std::vector<uint8_t> MakePNM(const TPNM& image)
     return f;
 }
 
-void Put16(std::vector<uint8_t>& v, uint32_t x)
-{
-    v.push_back(uint8_t(x));
-    v.push_back(uint8_t(x >> 8));
-}
-
-void Put32(std::vector<uint8_t>& v, uint32_t x)
-{
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
-
-uint32_t Get32(const std::vector<uint8_t>& v, size_t at)
-{
-    return uint32_t(v.at(at)) | uint32_t(v.at(at + 1)) << 8 | uint32_t(v.at(at + 2)) << 16 | uint32_t(v.at(at + 3)) << 24;
-}
-
 std::vector<uint8_t> MakeBMP(int32_t width, int32_t height, int32_t bits, uint32_t compression,
                              const std::vector<uint32_t>& table, const std::vector<uint8_t>& pixels, uint32_t colorsUsed)
 {
     std::vector<uint8_t> f = {'B', 'M'};
     const uint32_t offset = 14 + 40 + 4 * uint32_t(table.size());
-    Put32(f, offset + uint32_t(pixels.size()));
-    Put32(f, 0);
-    Put32(f, offset);
-    Put32(f, 40);
-    Put32(f, uint32_t(width));
-    Put32(f, uint32_t(height));
-    Put16(f, 1);
-    Put16(f, uint32_t(bits));
-    Put32(f, compression);
-    Put32(f, uint32_t(pixels.size()));
-    Put32(f, 2835);
-    Put32(f, 2835);
-    Put32(f, colorsUsed ? colorsUsed : uint32_t(table.size()));
-    Put32(f, 0);
-    for (uint32_t c : table) Put32(f, c);
+    AppendLE32(f, offset + uint32_t(pixels.size()));
+    AppendLE32(f, 0);
+    AppendLE32(f, offset);
+    AppendLE32(f, 40);
+    AppendLE32(f, uint32_t(width));
+    AppendLE32(f, uint32_t(height));
+    AppendLE16(f, 1);
+    AppendLE16(f, uint32_t(bits));
+    AppendLE32(f, compression);
+    AppendLE32(f, uint32_t(pixels.size()));
+    AppendLE32(f, 2835);
+    AppendLE32(f, 2835);
+    AppendLE32(f, colorsUsed ? colorsUsed : uint32_t(table.size()));
+    AppendLE32(f, 0);
+    for (uint32_t c : table) AppendLE32(f, c);
     f.insert(f.end(), pixels.begin(), pixels.end());
     return f;
 }
@@ -110,15 +93,15 @@ std::vector<uint8_t> MakeBMP(int32_t width, int32_t height, int32_t bits, uint32
 std::vector<uint8_t> MakeTopDown(const std::vector<uint8_t>& bottomUp)
 {
     std::vector<uint8_t> f = bottomUp;
-    const uint32_t offset = Get32(f, 10);
-    const auto width = int32_t(Get32(f, 18)), height = int32_t(Get32(f, 22));
-    const uint32_t bits = f.at(28) | f.at(29) << 8;
+    const uint32_t offset = LE32At(f, 10);
+    const auto width = int32_t(LE32At(f, 18)), height = int32_t(LE32At(f, 22));
+    const uint32_t bits = LE16At(f, 28);
     const size_t rowLength = (size_t(width) * bits + 31) / 32 * 4;
     for (int32_t k = 0; k < height; ++k)
         std::copy_n(bottomUp.begin() + long(offset + rowLength * (height - 1 - k)), rowLength,
                     f.begin() + long(offset + rowLength * k));
     const uint32_t negative = uint32_t(-height);
-    for (int i = 0; i < 4; ++i) f[22 + i] = uint8_t(negative >> (8 * i));
+    SetLE32(f, 22, negative);
     return f;
 }
 

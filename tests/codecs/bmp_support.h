@@ -11,9 +11,10 @@
 #include "codecs/bmp/bmp.h"
 #include "core/iebitmap.h"
 #include "core/iemask.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
+#include "tests/support/byteorder.h"
 
 namespace bmptest {
 
@@ -67,9 +68,11 @@ TPNM ParsePNM(const std::vector<uint8_t>& file);
 std::vector<uint8_t> MakePNM(const TPNM& image);
 
 // Little-endian builders for hand-made files.
-void Put16(std::vector<uint8_t>& v, uint32_t x);
-void Put32(std::vector<uint8_t>& v, uint32_t x);
-uint32_t Get32(const std::vector<uint8_t>& v, size_t at);
+using testsupport::AppendLE16;
+using testsupport::AppendLE32;
+using testsupport::LE16At;
+using testsupport::LE32At;
+using testsupport::SetLE32;
 
 // A bitmap file with a 40-byte header: the given table (blue, green, red, 0 each), then
 // the pixel data exactly as given.

@@ -146,13 +146,13 @@ TEST(BMPWrite, FilesReadBackInImageMagickAndHere)
         const auto bytes = WriteBytes(*sources.back(), params, c.withAlpha, &aborted);
         ASSERT_FALSE(aborted) << c.what;
         const size_t info = c.version == 2 ? 12 : c.version == 3 ? 64 : 40;
-        EXPECT_EQ(Get32(bytes, 14), info) << c.what;
-        EXPECT_EQ(Get32(bytes, 2), bytes.size()) << c.what << ": file size";
-        const uint32_t bitsField = info == 12 ? bytes.at(24) | bytes.at(25) << 8 : bytes.at(28) | bytes.at(29) << 8;
+        EXPECT_EQ(LE32At(bytes, 14), info) << c.what;
+        EXPECT_EQ(LE32At(bytes, 2), bytes.size()) << c.what << ": file size";
+        const uint32_t bitsField = LE16At(bytes, info == 12 ? 24 : 28);
         EXPECT_EQ(bitsField, c.bits) << c.what;
         if (info != 12) {
-            EXPECT_EQ(Get32(bytes, 30), c.fileCompression) << c.what;
-            EXPECT_EQ(Get32(bytes, 34), bytes.size() - Get32(bytes, 10)) << c.what << ": image size";
+            EXPECT_EQ(LE32At(bytes, 30), c.fileCompression) << c.what;
+            EXPECT_EQ(LE32At(bytes, 34), bytes.size() - LE32At(bytes, 10)) << c.what << ": image size";
         }
         if (c.bits <= 8) {
             EXPECT_EQ(params.ColorMapCount, 1 << c.bits) << c.what;
@@ -215,11 +215,11 @@ TEST(BMPWrite, RowLayoutOfSmallFiles)
     params.BitsPerSample = 4;
     params.SamplesPerPixel = 1;
     auto bytes = WriteBytes(*b, params);
-    const uint32_t offset = Get32(bytes, 10);
+    const uint32_t offset = LE32At(bytes, 10);
     EXPECT_EQ(offset, 14u + 40 + 16 * 4);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + offset, bytes.end()), (std::vector<uint8_t>{0x12, 0x30, 0, 0}));
-    EXPECT_EQ(Get32(bytes, 46), 16u) << "colours used";
-    EXPECT_EQ(Get32(bytes, 50), 16u) << "colours important";
+    EXPECT_EQ(LE32At(bytes, 46), 16u) << "colours used";
+    EXPECT_EQ(LE32At(bytes, 50), 16u) << "colours important";
 
     // Run-length rows end with 0, 0 and the data with 0, 1; bottom row first.
     auto rle = MakePalette(3, 2, 4);
@@ -228,7 +228,7 @@ TEST(BMPWrite, RowLayoutOfSmallFiles)
     params.BitsPerSample = 8;
     params.BMPCompression = 1;
     bytes = WriteBytes(*rle, params);
-    const uint32_t rleOffset = Get32(bytes, 10);
+    const uint32_t rleOffset = LE32At(bytes, 10);
     const uint8_t* top = static_cast<const uint8_t*>(rle->GetScanline(0));
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + rleOffset, bytes.end()),
               (std::vector<uint8_t>{3, 1, 0, 0, 0, 3, top[0], top[1], top[2], 0, 0, 0, 0, 1}));
@@ -246,8 +246,8 @@ TEST(BMPWrite, ResolutionRoundTrip)
     params.SetDpiX(72);
     params.SetDpiY(150);
     const auto bytes = WriteBytes(*b, params);
-    EXPECT_EQ(Get32(bytes, 38), 2835u);
-    EXPECT_EQ(Get32(bytes, 42), 5906u);
+    EXPECT_EQ(LE32At(bytes, 38), 2835u);
+    EXPECT_EQ(LE32At(bytes, 42), 5906u);
     const TReadResult r = ReadBytes(bytes);
     EXPECT_EQ(r.Params->DpiX, 72);
     EXPECT_EQ(r.Params->DpiY, 150);
@@ -275,7 +275,7 @@ TEST(BMPWrite, AbortAndFailedWrites)
     EXPECT_TRUE(abort);
     std::vector<uint8_t> bytes(static_cast<const uint8_t*>(stream.Memory()),
                                static_cast<const uint8_t*>(stream.Memory()) + stream.Size());
-    EXPECT_EQ(Get32(bytes, 2), 0u);
+    EXPECT_EQ(LE32At(bytes, 2), 0u);
     EXPECT_LT(bytes.size(), 14u + 40 + 20 * 24);
 
     // A stream that takes nothing: the abort flag reports it.

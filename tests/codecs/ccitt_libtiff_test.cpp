@@ -5,6 +5,7 @@
 #include "codecs/tiff/ccitt.h"
 #include "codecs/tiff/ccittcoder.h"
 #include "tests/codecs/ccitt_support.h"
+#include "tests/support/byteorder.h"
 #include "tests/support/support.h"
 
 using ccitttest::MakePage;
@@ -12,21 +13,6 @@ using ccitttest::TPage;
 using namespace testsupport;
 
 namespace {
-
-void Put16(std::vector<uint8_t>& v, uint32_t x)
-{
-    v.push_back(uint8_t(x));
-    v.push_back(uint8_t(x >> 8));
-}
-
-void Put32(std::vector<uint8_t>& v, uint32_t x)
-{
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
-
-uint32_t Get16(const std::vector<uint8_t>& v, size_t at) { return v.at(at) | v.at(at + 1) << 8; }
-uint32_t Get32(const std::vector<uint8_t>& v, size_t at) { return Get16(v, at) | Get16(v, at + 2) << 16; }
 
 struct TStrip {
     std::vector<uint8_t> Data;
@@ -63,18 +49,18 @@ std::vector<uint8_t> MakeTIFF(const TPage& page, int32_t compression, int32_t fi
         if (e.tag == 279) e.value = strips.size() > 1 ? arrays + 4 * uint32_t(strips.size()) : counts[0];
     }
     std::vector<uint8_t> f = {'I', 'I', 42, 0};
-    Put32(f, 8);
-    Put16(f, uint32_t(entries.size()));
+    AppendLE32(f, 8);
+    AppendLE16(f, uint32_t(entries.size()));
     for (const Entry& e : entries) {
-        Put16(f, e.tag);
-        Put16(f, e.type);
-        Put32(f, e.count);
-        Put32(f, e.value);
+        AppendLE16(f, e.tag);
+        AppendLE16(f, e.type);
+        AppendLE32(f, e.count);
+        AppendLE32(f, e.value);
     }
-    Put32(f, 0);
+    AppendLE32(f, 0);
     if (strips.size() > 1) {
-        for (uint32_t o : offsets) Put32(f, o);
-        for (uint32_t c : counts) Put32(f, c);
+        for (uint32_t o : offsets) AppendLE32(f, o);
+        for (uint32_t c : counts) AppendLE32(f, c);
     }
     for (const TStrip& s : strips) f.insert(f.end(), s.Data.begin(), s.Data.end());
     return f;
@@ -203,12 +189,12 @@ TEST(CCITTLibtiff, G4AndG3StripsFromTiffcpDecodeHere)
         ASSERT_EQ(r.exitCode, 0) << r.output;
         const auto f = ReadFileBytes(out);
         // Find the strip through the first IFD.
-        const uint32_t ifd = Get32(f, 4);
+        const uint32_t ifd = LE32At(f, 4);
         uint32_t offset = 0, count = 0, fillOrder = 1;
-        for (uint32_t i = 0; i < Get16(f, ifd); ++i) {
+        for (uint32_t i = 0; i < LE16At(f, ifd); ++i) {
             const size_t e = ifd + 2 + 12 * i;
-            const uint32_t tag = Get16(f, e), type = Get16(f, e + 2);
-            const uint32_t value = type == 3 ? Get16(f, e + 8) : Get32(f, e + 8);
+            const uint32_t tag = LE16At(f, e), type = LE16At(f, e + 2);
+            const uint32_t value = type == 3 ? LE16At(f, e + 8) : LE32At(f, e + 8);
             if (tag == 273) offset = value;
             if (tag == 279) count = value;
             if (tag == 266) fillOrder = value;

@@ -8,6 +8,7 @@
 
 #include "codecs/jpeg/jpegcodec.h"
 #include "tests/codecs/jpeg_png_fixtures.h"
+#include "tests/support/byteorder.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -62,8 +63,7 @@ class JPEGMetadata : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (testsupport::ToolPath("exiftool").empty() || testsupport::ToolPath("convert").empty())
-            GTEST_SKIP() << "exiftool or ImageMagick is not installed";
+        REQUIRE_TOOL("exiftool", "convert");
         Convert("-size 32x48 xc:gray20 -size 32x48 xc:gray90 +append -quality 95 " + ShellQuote(Dir.file("t.jpg")));
         Convert("-size 16x24 xc:gray20 -size 16x24 xc:gray90 +append -quality 90 " + ShellQuote(Dir.file("th.jpg")));
         ExifTool("-JFIF:all= -Make=Folicam -Model='FC 1' -Orientation#=6 -XResolution=300 -YResolution=300 "
@@ -176,7 +176,7 @@ TEST_F(JPEGMetadata, WrittenFilesKeepTheMarkers)
 // written here, are read by ImageMagick and exiftool.
 TEST(JPEGIPTC, OwnRecordsReadByOtherTools)
 {
-    REQUIRE_TOOL("identify");
+    REQUIRE_TOOL("identify", "exiftool");
     testsupport::TempDir Dir;
     TIOParamsVals P;
     const std::string Caption = "Caption written here", Keyword = "kw";
@@ -188,9 +188,7 @@ TEST(JPEGIPTC, OwnRecordsReadByOtherTools)
     const std::string Out = Dir.file("iptc.jpg");
     testsupport::WriteFileBytes(Out, Written(*Image, P));
     EXPECT_EQ(Identify("%[IPTC:2:120]|%[IPTC:2:25]", Out), Caption + "|" + Keyword);
-    if (!testsupport::ToolPath("exiftool").empty()) {
-        EXPECT_EQ(ExifToolValue("IPTC:Caption-Abstract", Out), Caption);
-    }
+    EXPECT_EQ(ExifToolValue("IPTC:Caption-Abstract", Out), Caption);
 }
 
 // The EXIF resolution replaces a bare 1 x 1 aspect ratio (per centimetre times 2.54,
@@ -202,7 +200,7 @@ TEST(JPEGEXIF, ResolutionFromTheBlock)
     auto Block = [](uint32_t Num, uint32_t Den, uint16_t Unit, bool WithResolution) {
         std::vector<uint8_t> B = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
         auto N = [&B](uint32_t V, int Bytes) {
-            for (int I = 0; I < Bytes; ++I) B.push_back(uint8_t(V >> (8 * I)));
+            Bytes == 2 ? testsupport::AppendLE16(B, uint16_t(V)) : testsupport::AppendLE32(B, V);
         };
         const uint32_t Entries = WithResolution ? 3 : 1, Data = 8 + 2 + 12 * Entries + 4;
         N(Entries, 2);
@@ -242,7 +240,7 @@ TEST(JPEGEXIF, ResolutionFromTheBlock)
         auto Bytes = Written(*Image, W);
         if (!C.JFIF) {  // drop the generated JFIF APP0 right after SOI
             ASSERT_EQ(Bytes[3], 0xE0);
-            Bytes.erase(Bytes.begin() + 2, Bytes.begin() + 4 + ((Bytes[4] << 8) | Bytes[5]));
+            Bytes.erase(Bytes.begin() + 2, Bytes.begin() + 4 + testsupport::BE16At(Bytes, 4));
         }
         auto L = Read(Bytes);
         ASSERT_FALSE(L->Pr.Aborted);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/iebitmap.h"
-#include "io/ieprogress.h"
+#include "core/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 

@@ -19,6 +19,7 @@
 #include "core/ieplausiblesize.h"
 #include "tests/codecs/jpeg_png_fixtures.h"
 #include "tests/codecs/png_builder.h"
+#include "tests/support/byteorder.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -86,10 +87,9 @@ std::vector<uint8_t> OurPNG(TIEBitmap& B, bool Interlaced)
     return BytesOf(Out);
 }
 
-void PutBE(std::vector<uint8_t>& Bytes, size_t At, uint32_t V, int Count)
-{
-    for (int I = 0; I < Count; ++I) Bytes[At + I] = uint8_t(V >> (8 * (Count - 1 - I)));
-}
+using testsupport::BE32At;
+using testsupport::SetBE16;
+using testsupport::SetBE32;
 
 // A small file of ours whose frame header is made to announce Width x Height.
 std::vector<uint8_t> JPEGAnnouncing(uint16_t Width, uint16_t Height, bool Progressive, bool Grey)
@@ -101,8 +101,8 @@ std::vector<uint8_t> JPEGAnnouncing(uint16_t Width, uint16_t Height, bool Progre
     const uint8_t Marker = Progressive ? 0xC2 : 0xC0;
     for (size_t I = 2; I + 9 < Bytes.size(); ++I)
         if (Bytes[I] == 0xFF && Bytes[I + 1] == Marker) {
-            PutBE(Bytes, I + 5, Height, 2);
-            PutBE(Bytes, I + 7, Width, 2);
+            SetBE16(Bytes, I + 5, Height);
+            SetBE16(Bytes, I + 7, Width);
             return Bytes;
         }
     ADD_FAILURE() << "no frame header";
@@ -112,8 +112,8 @@ std::vector<uint8_t> JPEGAnnouncing(uint16_t Width, uint16_t Height, bool Progre
 std::vector<uint8_t> PNGAnnouncing(uint32_t Width, uint32_t Height, bool Interlaced)
 {
     auto Bytes = OurPNG(*SmoothImage(8, 8), false);
-    PutBE(Bytes, 16, Width, 4);
-    PutBE(Bytes, 20, Height, 4);
+    SetBE32(Bytes, 16, Width);
+    SetBE32(Bytes, 20, Height);
     Bytes[28] = Interlaced ? 1 : 0;
     FixChecksums(Bytes);
     return Bytes;
@@ -235,18 +235,15 @@ struct PNGData {
 
 PNGData MeasurePNG(const std::vector<uint8_t>& Png)
 {
-    auto BE = [&](size_t At) {
-        return uint32_t(Png[At]) << 24 | uint32_t(Png[At + 1]) << 16 | uint32_t(Png[At + 2]) << 8 | Png[At + 3];
-    };
     PNGData D;
-    D.Width = BE(16);
-    D.Height = BE(20);
+    D.Width = BE32At(Png, 16);
+    D.Height = BE32At(Png, 20);
     const int Channels[] = {1, 0, 3, 1, 2, 0, 4};
     D.BitsPerPixel = Png[24] * Channels[Png[25]];
     D.Interlaced = Png[28] == 1;
     std::vector<uint8_t> Idat;
     for (size_t I = 8; I + 12 <= Png.size();) {
-        const uint32_t Length = BE(I);
+        const uint32_t Length = BE32At(Png, I);
         if (std::string(Png.begin() + long(I) + 4, Png.begin() + long(I) + 8) == "IDAT")
             Idat.insert(Idat.end(), Png.begin() + long(I) + 8, Png.begin() + long(I + 8 + Length));
         I += 12 + Length;

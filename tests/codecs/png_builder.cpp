@@ -2,22 +2,22 @@
 
 #include <zlib.h>
 
+#include "tests/support/byteorder.h"
+
 namespace jpegpng {
 
 namespace {
 
-void Put32(std::vector<uint8_t>& Out, uint32_t V)
-{
-    for (int S = 24; S >= 0; S -= 8) Out.push_back(static_cast<uint8_t>(V >> S));
-}
+using testsupport::AppendBE32;
+using testsupport::BE32At;
 
 void AddChunk(std::vector<uint8_t>& Out, const std::string& Type, const std::vector<uint8_t>& Data)
 {
-    Put32(Out, static_cast<uint32_t>(Data.size()));
+    AppendBE32(Out, static_cast<uint32_t>(Data.size()));
     std::vector<uint8_t> Body(Type.begin(), Type.end());
     Body.insert(Body.end(), Data.begin(), Data.end());
     Out.insert(Out.end(), Body.begin(), Body.end());
-    Put32(Out, static_cast<uint32_t>(crc32(0, Body.data(), static_cast<uInt>(Body.size()))));
+    AppendBE32(Out, static_cast<uint32_t>(crc32(0, Body.data(), static_cast<uInt>(Body.size()))));
 }
 
 }  // namespace
@@ -73,8 +73,8 @@ std::vector<uint8_t> PNGBuilder::Build() const
 {
     std::vector<uint8_t> Out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     std::vector<uint8_t> Header;
-    Put32(Header, W);
-    Put32(Header, H);
+    AppendBE32(Header, W);
+    AppendBE32(Header, H);
     Header.insert(Header.end(), {static_cast<uint8_t>(Depth), static_cast<uint8_t>(ColorType), 0, 0,
                                  static_cast<uint8_t>(Adam7 ? 1 : 0)});
     AddChunk(Out, "IHDR", Header);
@@ -101,7 +101,7 @@ void FixChecksums(std::vector<uint8_t>& P, bool WithHeader)
 {
     size_t I = 8;
     while (I + 12 <= P.size()) {
-        const size_t L = size_t(P[I]) << 24 | size_t(P[I + 1]) << 16 | size_t(P[I + 2]) << 8 | P[I + 3];
+        const size_t L = BE32At(P, I);
         if (L > P.size() - I - 12) return;
         if (!WithHeader && I == 8) {
             I += 12 + L;

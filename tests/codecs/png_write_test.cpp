@@ -8,6 +8,7 @@
 #include "core/iemask.h"
 #include "platform/gfx/gfxerrors.h"
 #include "tests/codecs/jpeg_png_fixtures.h"
+#include "tests/support/byteorder.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -30,13 +31,12 @@ struct Header {
 };
 Header IHDR(const std::vector<uint8_t>& P)
 {
-    const auto U32 = [&](size_t I) { return uint32_t(P[I]) << 24 | uint32_t(P[I + 1]) << 16 | P[I + 2] << 8 | P[I + 3]; };
-    return {U32(16), U32(20), P[24], P[25], P[28]};
+    return {testsupport::BE32At(P, 16), testsupport::BE32At(P, 20), P[24], P[25], P[28]};
 }
 bool HasChunk(const std::vector<uint8_t>& P, const char* Type, size_t* Length = nullptr)
 {
     for (size_t I = 8; I + 8 <= P.size();) {
-        const size_t L = size_t(P[I]) << 24 | size_t(P[I + 1]) << 16 | P[I + 2] << 8 | P[I + 3];
+        const size_t L = testsupport::BE32At(P, I);
         if (std::memcmp(&P[I + 4], Type, 4) == 0) {
             if (Length) *Length = L;
             return true;
@@ -243,12 +243,9 @@ TEST(PNGWrite, ResolutionsBeyondWhatPNGHolds)
         ASSERT_EQ(Length, 9u);
         size_t At = 8;
         while (std::memcmp(&Bytes[At + 4], "pHYs", 4) != 0)
-            At += 12 + (size_t(Bytes[At]) << 24 | size_t(Bytes[At + 1]) << 16 | Bytes[At + 2] << 8 | Bytes[At + 3]);
-        const auto U32 = [&](size_t I) {
-            return uint32_t(Bytes[I]) << 24 | uint32_t(Bytes[I + 1]) << 16 | Bytes[I + 2] << 8 | Bytes[I + 3];
-        };
-        EXPECT_EQ(U32(At + 8), C.PerMetre);
-        EXPECT_EQ(U32(At + 12), C.PerMetre);
+            At += 12 + size_t(testsupport::BE32At(Bytes, At));
+        EXPECT_EQ(testsupport::BE32At(Bytes, At + 8), C.PerMetre);
+        EXPECT_EQ(testsupport::BE32At(Bytes, At + 12), C.PerMetre);
         EXPECT_EQ(Bytes[At + 16], 1) << "unit: metre";
     }
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 
 namespace {
 

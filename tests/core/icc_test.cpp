@@ -12,15 +12,14 @@
 #include "core/ieicc.h"
 #include "platform/icc/icm.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/byteorder.h"
+#include "tests/support/byteorder.h"
 #include "tests/support/iccprofiles.h"
 #include "tests/support/support.h"
 
 namespace {
 
-void PutBE32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    b[at] = uint8_t(v >> 24), b[at + 1] = uint8_t(v >> 16), b[at + 2] = uint8_t(v >> 8), b[at + 3] = uint8_t(v);
-}
+using testsupport::SetBE32;
 
 struct Tag {
     const char* Signature;
@@ -32,7 +31,7 @@ struct Tag {
 std::vector<uint8_t> InfoProfile(const std::vector<Tag>& Tags, uint32_t CountOverride = 0)
 {
     std::vector<uint8_t> b(132 + 12 * Tags.size(), 0);
-    PutBE32(b, 128, CountOverride ? CountOverride : static_cast<uint32_t>(Tags.size()));
+    SetBE32(b, 128, CountOverride ? CountOverride : static_cast<uint32_t>(Tags.size()));
     for (size_t i = 0; i < Tags.size(); ++i) {
         const size_t header = std::strcmp(Tags[i].Signature, "desc") == 0 ? 12 : 8;
         const size_t offset = b.size();
@@ -40,8 +39,8 @@ std::vector<uint8_t> InfoProfile(const std::vector<Tag>& Tags, uint32_t CountOve
         b.insert(b.end(), Tags[i].Text.begin(), Tags[i].Text.end());
         b.push_back(0);
         std::memcpy(&b[132 + 12 * i], Tags[i].Signature, 4);
-        PutBE32(b, 132 + 12 * i + 4, static_cast<uint32_t>(offset));
-        PutBE32(b, 132 + 12 * i + 8, static_cast<uint32_t>(b.size() - offset));
+        SetBE32(b, 132 + 12 * i + 4, static_cast<uint32_t>(offset));
+        SetBE32(b, 132 + 12 * i + 8, static_cast<uint32_t>(b.size() - offset));
     }
     return b;
 }
@@ -55,7 +54,7 @@ TEST(IEICCTest, InfoTextsFromTheTagTable)
     };
     std::vector<uint8_t> shortBlock(128, 0);
     auto farOffset = InfoProfile({{"desc", "far"}});
-    PutBE32(farOffset, 132 + 4, 100000);  // the walk stops at it
+    SetBE32(farOffset, 132 + 4, 100000);  // the walk stops at it
     auto cutText = InfoProfile({{"cprt", "cut off"}});
     cutText.resize(cutText.size() - 4);   // no terminating zero: text ends with the bytes
     const Case cases[] = {
@@ -120,7 +119,7 @@ TEST(IEICCTest, StreamAndFileForms)
     icc.SaveToStream(withLength, false);
     ASSERT_EQ(withLength.Size(), 3148);
     const auto* m = static_cast<const uint8_t*>(withLength.Memory());
-    EXPECT_EQ(m[0] | (m[1] << 8) | (m[2] << 16) | (m[3] << 24), 3144);
+    EXPECT_EQ(GetLE<uint32_t>(m), 3144u);
     EXPECT_EQ(std::memcmp(m + 4, bytes.data(), bytes.size()), 0);
 
     TMemoryStream bare;
@@ -164,7 +163,7 @@ std::unique_ptr<TIEICC> Loaded(const std::vector<uint8_t>& Bytes)
 // The profile with another data colour space in its header (bytes 16 to 19).
 std::vector<uint8_t> WithColorSpace(std::vector<uint8_t> Bytes, uint32_t Signature)
 {
-    PutBE32(Bytes, 16, Signature);
+    SetBE32(Bytes, 16, Signature);
     return Bytes;
 }
 
@@ -286,8 +285,8 @@ TEST(IEICCTest, RefusedProfilesLeaveThePixels)
     const std::vector<uint8_t> truncated(good.begin(), good.begin() + 1000);
     // Every tag of a good profile moved far beyond the end.
     std::vector<uint8_t> badTableOffset = testsupport::SwappedRedGreenProfile();
-    const uint32_t tags = (badTableOffset[130] << 8) | badTableOffset[131];
-    for (uint32_t i = 0; i < tags; ++i) PutBE32(badTableOffset, 132 + 12 * i + 4, 0x7FFFFFF0);
+    const uint32_t tags = testsupport::BE16At(badTableOffset, 130);
+    for (uint32_t i = 0; i < tags; ++i) SetBE32(badTableOffset, 132 + 12 * i + 4, 0x7FFFFFF0);
 
     struct Case {
         const char* Name;

@@ -8,6 +8,7 @@
 #include "core/iebitmap.h"
 #include "platform/rtl/classes.h"
 #include "tests/codecs/pixellimit_scope.h"
+#include "tests/support/byteorder.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ TEST(RawStream, ImpossibleHeadersAreRefusedBeforeAnythingIsAllocated)
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> bad = bytes;
         for (const auto& [at, value] : c.fields)
-            for (int i = 0; i < 4; ++i) bad[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+            testsupport::SetLE32(bad, at, static_cast<uint32_t>(value));
         for (const auto& [at, value] : c.bytes) bad[at] = value;
         if (c.keep) bad.resize(c.keep);
         ExpectRefusedLeavingTheImage(bad);

@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/ielibrarystartup.h"
 #include "core/iebitmap.h"
 #include "core/ieconvertcmyk.h"
-#include "core/iestaticinit.h"
+#include "core/iepixelhelpers.h"
 #include "core/iesysinfo.h"
 #include "core/iewordtable.h"
 #include "io/iecolorlayoutrows.h"
 #include "io/ioparams.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/clipbrd.h"
-#include "processing/iepixelhelpers.h"
 
 namespace {
 

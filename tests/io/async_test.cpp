@@ -12,7 +12,7 @@
 #include "core/iestreams.h"
 #include "io/pixaio.h"
 #include "platform/ui/messages.h"
-#include "tests/io/dispatch_testformat.h"
+#include "tests/io/testformat/testformat.h"
 #include "tests/io/testview.h"
 #include "tests/support/support.h"
 
@@ -115,8 +115,11 @@ TEST(Async, DestroyingTheComponentWaitsForItsWorkers)
     auto info = std::make_unique<TIEFileFormatInfo>();
     info->FileType = 131;
     info->Extensions = "SLOW";
-    std::atomic<bool> finished{false};
+    // The load holds until the test has seen the call return, then still takes a while:
+    // a destructor that did not wait would come before its end.
+    std::atomic<bool> released{false}, finished{false};
     info->ReadProc = [&](TStream&, TIEBitmap* bitmap, TIOParamsVals&, bool, TIEProgressRecord&) {
+        while (!released) std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         bitmap->Allocate(2, 2, ie24RGB);
         finished = true;
@@ -131,6 +134,7 @@ TEST(Async, DestroyingTheComponentWaitsForItsWorkers)
         io.AsyncMode = true;
         io.LoadFromFileByExtension(dir.file("a.slow"));
         EXPECT_FALSE(finished);  // returned at once
+        released = true;
     }
     EXPECT_TRUE(finished);
     EXPECT_EQ(target.GetWidth(), 2);

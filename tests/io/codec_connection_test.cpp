@@ -10,6 +10,7 @@
 #include "io/iefileformats.h"
 #include "io/pixaio.h"
 #include "tests/io/formats_fixtures.h"
+#include "tests/support/byteorder.h"
 #include "tests/support/support.h"
 
 using formatstest::MaxDifference;
@@ -123,7 +124,7 @@ TEST(CodecConnection, JpegStreamHeaderIsWrittenOnRequestAndAlwaysRecognised)
     stream.SetPosition(0);
     stream.ReadBuffer(head.data(), 12);
     EXPECT_EQ(std::memcmp(head.data(), "JFIF\0\0\0\0", 8), 0);
-    const uint32_t length = head[8] | head[9] << 8 | head[10] << 16 | static_cast<uint32_t>(head[11]) << 24;
+    const uint32_t length = testsupport::LE32At(head, 8);
     EXPECT_EQ(length, total - 12);
 
     stream.SetPosition(0);

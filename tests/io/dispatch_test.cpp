@@ -7,7 +7,7 @@
 #include "core/iestreams.h"
 #include "io/pixaio.h"
 #include "platform/rtl/sysutils.h"
-#include "tests/io/dispatch_testformat.h"
+#include "tests/io/testformat/testformat.h"
 #include "tests/support/support.h"
 
 namespace {

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <bit>
 
+#include "tests/support/byteorder.h"
+
 namespace exiftest {
 
 void TIFFBuilder::Put(std::vector<uint8_t>& out, uint32_t v, int bytes) const
 {
-    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * (Little ? i : bytes - 1 - i))));
+    const std::endian order = Little ? std::endian::little : std::endian::big;
+    if (bytes == 2)
+        testsupport::AppendOrdered(out, static_cast<uint16_t>(v), order);
+    else
+        testsupport::AppendOrdered(out, v, order);
 }
 
 Field TIFFBuilder::Ascii(uint16_t tag, const std::string& text) const

@@ -8,11 +8,12 @@
 
 #include "codecs/jpeg/jpegcodec.h"
 #include "core/iebitmap.h"
+#include "core/ieprogress.h"
 #include "io/ieexifblock.h"
-#include "io/ieprogress.h"
 #include "io/ioparams.h"
 #include "platform/rtl/classes.h"
 #include "tests/io/exif_builder.h"
+#include "tests/support/byteorder.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ std::vector<uint8_t> ThumbnailJPEG(int32_t W, int32_t H)
 std::vector<uint8_t> UTF16LE(const std::u16string& s)
 {
     std::vector<uint8_t> b;
-    for (char16_t c : s) {
-        b.push_back(uint8_t(c & 0xFF));
-        b.push_back(uint8_t(c >> 8));
-    }
+    for (char16_t c : s) testsupport::AppendLE16(b, c);
     b.push_back(0);
     b.push_back(0);
     return b;

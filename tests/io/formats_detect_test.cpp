@@ -10,6 +10,7 @@
 #include "core/iestreams.h"
 #include "io/iefileformats.h"
 #include "platform/rtl/classes.h"
+#include "tests/support/byteorder.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -22,19 +23,19 @@ Bytes Padded(Bytes b, size_t size, uint8_t fill = 0x20)
     b.resize(std::max(b.size(), size), fill);
     return b;
 }
-void Put16(Bytes& b, size_t at, uint16_t v) { b[at] = v & 0xFF; b[at + 1] = v >> 8; }
-void Put32(Bytes& b, size_t at, uint32_t v) { Put16(b, at, v & 0xFFFF); Put16(b, at + 2, v >> 16); }
+using testsupport::SetLE16;
+using testsupport::SetLE32;
 
 // A little-endian TIFF header and one IFD holding the given (tag, type, value) entries.
 Bytes Tiff(std::initializer_list<std::array<uint32_t, 3>> tags)
 {
     Bytes b(8 + 2 + 12 * tags.size() + 4 + 16, 0);
-    b[0] = 'I'; b[1] = 'I'; Put16(b, 2, 42); Put32(b, 4, 8);
-    Put16(b, 8, static_cast<uint16_t>(tags.size()));
+    b[0] = 'I'; b[1] = 'I'; SetLE16(b, 2, 42); SetLE32(b, 4, 8);
+    SetLE16(b, 8, static_cast<uint16_t>(tags.size()));
     size_t at = 10;
     for (const auto& t : tags) {
-        Put16(b, at, t[0]); Put16(b, at + 2, t[1]); Put32(b, at + 4, t[1] == 1 ? 4 : 1);
-        if (t[1] == 3) Put16(b, at + 8, t[2]); else Put32(b, at + 8, t[2]);
+        SetLE16(b, at, t[0]); SetLE16(b, at + 2, t[1]); SetLE32(b, at + 4, t[1] == 1 ? 4 : 1);
+        if (t[1] == 3) SetLE16(b, at + 8, t[2]); else SetLE32(b, at + 8, t[2]);
         at += 12;
     }
     return b;
@@ -43,15 +44,15 @@ Bytes Tiff(std::initializer_list<std::array<uint32_t, 3>> tags)
 Bytes IconDir(uint16_t type)
 {
     Bytes b(22 + 40, 0);
-    Put16(b, 2, type); Put16(b, 4, 1);
-    b[6] = 16; b[7] = 16; Put32(b, 14, 40); Put32(b, 18, 22);
+    SetLE16(b, 2, type); SetLE16(b, 4, 1);
+    b[6] = 16; b[7] = 16; SetLE32(b, 14, 40); SetLE32(b, 18, 22);
     return b;
 }
 
 Bytes Tga()
 {
     Bytes b(18 + 12, 0);
-    b[2] = 2; Put16(b, 12, 2); Put16(b, 14, 2); b[16] = 24;
+    b[2] = 2; SetLE16(b, 12, 2); SetLE16(b, 14, 2); b[16] = 24;
     return b;
 }
 
@@ -73,8 +74,8 @@ int32_t DetectBehindPrefix(const Bytes& data, int64_t& positionAfter)
 TEST(FormatDetection, FromBytesAloneInOrder)
 {
     Bytes bmp14 = Text("BM"); bmp14.resize(14, 0);
-    Bytes dcx(16, 0); Put32(dcx, 0, 987654321u); Put32(dcx, 4, 12);
-    Bytes emf(48, 0); Put32(emf, 0, 1); std::memcpy(emf.data() + 40, " EMF", 4);
+    Bytes dcx(16, 0); SetLE32(dcx, 0, 987654321u); SetLE32(dcx, 4, 12);
+    Bytes emf(48, 0); SetLE32(emf, 0, 1); std::memcpy(emf.data() + 40, " EMF", 4);
     Bytes psd = Text("8BPS"); psd.resize(26, 0); psd[5] = 1; psd[13] = 3; psd[23] = 8; psd[25] = 3;
     Bytes pcx(129, 0); pcx[0] = 0x0A; pcx[1] = 5;
     Bytes pcx6 = pcx; pcx6[1] = 6;

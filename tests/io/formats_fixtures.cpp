@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "core/iebitmap.h"
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 #include "tests/support/support.h"
 
 namespace formatstest {

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "io/iecodecentries.h"
 #include "io/iefileformats.h"
+#include "io/ieformatrow.h"
 #include "io/iolzwhooks.h"
 
 namespace {
-bool Decodes(int32_t code) { return static_cast<bool>(GetCodecEntry(code).Read); }
-bool Encodes(int32_t code) { return static_cast<bool>(GetCodecEntry(code).Write); }
+bool Decodes(int32_t code) { return static_cast<bool>(FormatRowOf(code).Read); }
+bool Encodes(int32_t code) { return static_cast<bool>(FormatRowOf(code).Write); }
 bool Readable(int32_t code) { return FindFileFormat(code) && FindFileFormat(code)->ReadProc; }
 bool Writable(int32_t code) { return FindFileFormat(code) && FindFileFormat(code)->WriteProc; }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/ieiptc.h"
+#include "tests/support/byteorder.h"
 
 namespace {
 
@@ -52,13 +53,33 @@ TEST(IPTC, WrappedRoundTripDropsVersionAndEmptyRecords)
     ASSERT_GE(B.size(), 26u);
     EXPECT_EQ(std::string(B.begin(), B.begin() + 26), std::string("Photoshop 3.0\0008BIM\x04\x04\0\0", 22) +
                                                           std::string(B.begin() + 22, B.begin() + 26));
-    const uint32_t Size = (B[22] << 24) | (B[23] << 16) | (B[24] << 8) | B[25];
+    const uint32_t Size = testsupport::BE32At(B, 22);
     EXPECT_EQ(Size, (5 + 5) + (5 + 7) + (5 + 3)) << "records only, tag bytes included, no padding";
     EXPECT_EQ(B.size() % 2, 0u);
     TIEIPTCInfoList Back;
     EXPECT_TRUE(Back.LoadFromBuffer(B.data(), static_cast<int32_t>(B.size())));
     EXPECT_EQ(Back.Changed, 0);
     EXPECT_EQ(Records(Back), (std::vector<Rec>{{2, 5, "Title"}, {2, 25, "keyword"}, {1, 90, "\x1B%G"}}));
+}
+
+// The resource's size and name lie between "8BIM" 04 04 and the records, and may hold
+// 0x1C bytes: a caption of 7200 bytes gives a size of 00 00 1C 75.
+TEST(IPTC, WrappedRecordsAfterAnySizeOrName)
+{
+    TIEIPTCInfoList L;
+    Add(L, 2, 120, std::string(7200, 'c'));
+    Add(L, 2, 5, "Title");
+    const auto Saved = L.SaveToBuffer(true);
+    ASSERT_EQ(Saved[24], 0x1C);
+    std::vector<uint8_t> Named(Saved.begin(), Saved.begin() + 20);
+    const uint8_t NameAndSize[] = {3, 0x1C, 0x1C, 'n', 0, 0, 0, 0};  // name "\x1C\x1Cn", size 0
+    Named.insert(Named.end(), std::begin(NameAndSize), std::end(NameAndSize));
+    Named.insert(Named.end(), Saved.begin() + 26, Saved.end());
+    for (const std::vector<uint8_t>& B : {Saved, Named}) {
+        TIEIPTCInfoList Back;
+        EXPECT_TRUE(Back.LoadFromBuffer(B.data(), static_cast<int32_t>(B.size())));
+        EXPECT_EQ(Records(Back), (std::vector<Rec>{{2, 120, std::string(7200, 'c')}, {2, 5, "Title"}}));
+    }
 }
 
 TEST(IPTC, LongRecordUsesTheExtendedCount)

@@ -18,7 +18,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/messages.h"
-#include "tests/io/dispatch_testformat.h"
+#include "tests/io/testformat/testformat.h"
 #include "tests/io/testview.h"
 #include "tests/support/support.h"
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "io/pixaiodebuglog.h"
+#include "core/iedebuglog.h"
 #include "tests/io/testview.h"
 #include "tests/support/support.h"
 

@@ -6,6 +6,7 @@
 
 #include "io/ietagshandler.h"
 #include "platform/rtl/classes.h"
+#include "tests/support/byteorder.h"
 
 namespace {
 
@@ -19,7 +20,11 @@ struct Bytes {
     }
     Bytes& N(uint32_t v, int n)
     {
-        for (int i = 0; i < n; ++i) B.push_back(uint8_t(v >> (8 * (Little ? i : n - 1 - i))));
+        const std::endian order = Little ? std::endian::little : std::endian::big;
+        if (n == 2)
+            testsupport::AppendOrdered(B, static_cast<uint16_t>(v), order);
+        else
+            testsupport::AppendOrdered(B, v, order);
         return *this;
     }
 };

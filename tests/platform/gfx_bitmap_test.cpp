@@ -7,18 +7,14 @@
 #include "platform/gfx/gfxerrors.h"
 #include "platform/gfx/graphics.h"
 #include "platform/rtl/classes.h"
+#include "tests/support/byteorder.h"
 
 namespace {
 
 TColorRef PixelAt(TBitmap& b, int x, int y) { return b.Surface().GetColor(x, y); }
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using testsupport::SetLE16;
+using testsupport::SetLE32;
 
 // The fields of a BMP file the reader is fed. Masks follow a header of under 52 bytes
 // and sit inside a longer one; the table bytes come next, then the pixels.
@@ -38,18 +34,18 @@ std::vector<uint8_t> MakeBmp(const BmpFields& f) {
     std::vector<uint8_t> b(14 + f.headerSize, 0);
     b[0] = 'B';
     b[1] = 'M';
-    Put32(b, 10, f.offBits);
-    Put32(b, 14, f.statedHeaderSize ? f.statedHeaderSize : f.headerSize);
-    Put32(b, 18, static_cast<uint32_t>(f.width));
-    Put32(b, 22, static_cast<uint32_t>(f.height));
-    Put16(b, 26, f.planes);
-    Put16(b, 28, f.bitCount);
-    Put32(b, 30, f.compression);
-    Put32(b, 46, f.colorsUsed);
+    SetLE32(b, 10, f.offBits);
+    SetLE32(b, 14, f.statedHeaderSize ? f.statedHeaderSize : f.headerSize);
+    SetLE32(b, 18, static_cast<uint32_t>(f.width));
+    SetLE32(b, 22, static_cast<uint32_t>(f.height));
+    SetLE16(b, 26, f.planes);
+    SetLE16(b, 28, f.bitCount);
+    SetLE32(b, 30, f.compression);
+    SetLE32(b, 46, f.colorsUsed);
     if (f.compression == 3) {
         const size_t at = f.headerSize >= 52 ? 14 + 40 : b.size();
         if (f.headerSize < 52) b.resize(b.size() + 12);
-        for (size_t i = 0; i < 3; ++i) Put32(b, at + 4 * i, f.masks[i]);
+        for (size_t i = 0; i < 3; ++i) SetLE32(b, at + 4 * i, f.masks[i]);
     }
     b.insert(b.end(), f.table.begin(), f.table.end());
     b.insert(b.end(), f.pixels.begin(), f.pixels.end());

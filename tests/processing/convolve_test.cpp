@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "codecs/ielibrarystartup.h"
 #include "core/iebitmap.h"
-#include "core/iestaticinit.h"
 #include "processing/ieconvolve.h"
 #include "tests/processing/blur_reference.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/iebitmap.h"
+#include "tests/support/byteorder.h"
 
 namespace {
 
@@ -48,24 +49,21 @@ std::vector<uint8_t> Bytes8(std::initializer_list<int> values)
     return out;
 }
 
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x)
-{
-    for (int i = 0; i < 4; ++i) v[at + i] = static_cast<uint8_t>(x >> (8 * i));
-}
+using testsupport::SetLE16;
+using testsupport::SetLE32;
 
 // A 40-byte header followed by extra bytes (colour table, masks, pixels).
 std::vector<uint8_t> Frame(int32_t w, int32_t h, uint16_t bits, uint32_t compression, uint32_t clrUsed,
                            const std::vector<uint8_t>& extra)
 {
     std::vector<uint8_t> f(40, 0);
-    Put32(f, 0, 40);
-    Put32(f, 4, static_cast<uint32_t>(w));
-    Put32(f, 8, static_cast<uint32_t>(h));
+    SetLE32(f, 0, 40);
+    SetLE32(f, 4, static_cast<uint32_t>(w));
+    SetLE32(f, 8, static_cast<uint32_t>(h));
     f[12] = 1;
-    f[14] = static_cast<uint8_t>(bits);
-    f[15] = static_cast<uint8_t>(bits >> 8);
-    Put32(f, 16, compression);
-    Put32(f, 32, clrUsed);
+    SetLE16(f, 14, bits);
+    SetLE32(f, 16, compression);
+    SetLE32(f, 32, clrUsed);
     f.insert(f.end(), extra.begin(), extra.end());
     return f;
 }
@@ -167,7 +165,7 @@ TEST(DIBFrame, Y211AndCLJR)
         // 6-bit fields are widened to 8 bits.
         const uint32_t word = 5u | (40u << 6) | (31u << 12) | (0u << 17) | (16u << 22) | (8u << 27);
         std::vector<uint8_t> bytes(4);
-        Put32(bytes, 0, word);
+        SetLE32(bytes, 0, word);
         const auto frame = Frame(4, 1, 8, IEFourCC('C', 'L', 'J', 'R'), 0, bytes);
         TIEBitmap bmp;
         CopyDIBFrameToBitmap(frame.data(), bmp, nullptr);
@@ -267,9 +265,9 @@ TEST(DIBFrame, RGBFrames)
     EXPECT_EQ(PixelAt(bmp, 0, 0), (BGR{0xF8, 0xF8, 0xF8}));
     // 16 bits with 5-6-5 masks.
     std::vector<uint8_t> masks(12);
-    Put32(masks, 0, 0xF800);
-    Put32(masks, 4, 0x07E0);
-    Put32(masks, 8, 0x001F);
+    SetLE32(masks, 0, 0xF800);
+    SetLE32(masks, 4, 0x07E0);
+    SetLE32(masks, 8, 0x001F);
     masks.insert(masks.end(), {0xFF, 0xFF, 0, 0});
     frame = Frame(1, 1, 16, 3, 0, masks);
     CopyDIBFrameToBitmap(frame.data(), bmp, nullptr);

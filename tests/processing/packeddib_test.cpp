@@ -7,6 +7,7 @@
 
 #include "core/iedibbitmap.h"
 #include "processing/iepackeddib.h"
+#include "tests/support/byteorder.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -94,9 +95,7 @@ TEST(PackedDIB, ImageMagickBitmapsOfEveryDepth) {
 TEST(PackedDIB, DamagedBlocksAreRefusedOrLeftBlank) {
     // 2 x 2, 24 bits: header then two rows of 8 bytes.
     std::vector<uint8_t> dib(40 + 16, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) dib[at + size_t(i)] = uint8_t(v >> (8 * i));
-    };
+    auto put32 = [&](size_t at, uint32_t v) { testsupport::SetLE32(dib, at, v); };
     put32(0, 40);
     put32(4, 2);
     put32(8, 2);

@@ -8,23 +8,19 @@
 #include "core/iebitmap.h"
 #include "platform/gfx/bitmap.h"
 #include "processing/iepixformathelpers.h"
+#include "tests/support/byteorder.h"
 #include "tests/support/support.h"
 
 namespace {
 
-uint32_t LE32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
+using testsupport::LE32At;
 
 // A BMP file: the 14-byte file header in front of the packed block.
 std::vector<uint8_t> AsBmpFile(const std::vector<uint8_t>& block, uint32_t tableSize) {
     std::vector<uint8_t> f{'B', 'M'};
-    auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) f.push_back(uint8_t(v >> (8 * i)));
-    };
-    put(uint32_t(block.size() + 14), 4);
-    put(0, 4);
-    put(14 + 40 + tableSize, 4);
+    testsupport::AppendLE32(f, uint32_t(block.size() + 14));
+    testsupport::AppendLE32(f, 0);
+    testsupport::AppendLE32(f, 14 + 40 + tableSize);
     f.insert(f.end(), block.begin(), block.end());
     return f;
 }
@@ -39,14 +35,14 @@ TEST(CopyBitmapToDIB, OneBitBlockSizeResolutionAndRows) {
     top[1] = 0x40;  // pixel 9
     const std::vector<uint8_t> block = _CopyBitmaptoDIBEx(&b, 0, 0, 0, 0, 200, 200);
     ASSERT_EQ(block.size(), 92u);
-    EXPECT_EQ(LE32(block, 0), 40u);
-    EXPECT_EQ(LE32(block, 4), 10u);
-    EXPECT_EQ(LE32(block, 8), 10u);
+    EXPECT_EQ(LE32At(block, 0), 40u);
+    EXPECT_EQ(LE32At(block, 4), 10u);
+    EXPECT_EQ(LE32At(block, 8), 10u);
     EXPECT_EQ(block[14], 1);  // bit count
-    EXPECT_EQ(LE32(block, 24), 7874u);
-    EXPECT_EQ(LE32(block, 28), 7874u);
-    EXPECT_EQ(LE32(block, 40), 0u);           // black
-    EXPECT_EQ(LE32(block, 44), 0xFFFFFFFFu);  // white
+    EXPECT_EQ(LE32At(block, 24), 7874u);
+    EXPECT_EQ(LE32At(block, 28), 7874u);
+    EXPECT_EQ(LE32At(block, 40), 0u);           // black
+    EXPECT_EQ(LE32At(block, 44), 0xFFFFFFFFu);  // white
     // Rows bottom-up: the top row is the last one.
     const size_t last = 48 + 9 * 4;
     EXPECT_EQ(block[last], 0x80);

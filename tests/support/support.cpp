@@ -1,6 +1,9 @@
 #include "tests/support/support.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -50,6 +53,21 @@ std::string ToolPath(const std::string& name) {
         if (access(p.c_str(), X_OK) == 0) return p;
     }
     return "";
+}
+
+std::string MissingTools(std::initializer_list<std::string> Names) {
+    std::string missing;
+    for (const std::string& name : Names)
+        if (ToolPath(name).empty()) missing += (missing.empty() ? "" : " ") + name;
+    return missing;
+}
+
+bool PeerToolsRequired() {
+    const char* ci = std::getenv("CI");
+    if (ci == nullptr) return false;
+    std::string value(ci);
+    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
+    return value == "true" || value == "1";
 }
 
 std::string ShellQuote(const std::string& s) {

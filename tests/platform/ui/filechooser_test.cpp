@@ -17,6 +17,7 @@
 #include "platform/ui/listbox.h"
 #include "tests/platform/ui/choosertest.h"
 #include "tests/support/support.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -344,23 +345,26 @@ TEST_F(FileChooserTest, AFolderThatVanishedIsRefusedAndDropsOutOfTheList)
     EXPECT_EQ(changes, 2);
 }
 
+// Root reads every folder: as root the chooser runs as nobody.
 TEST_F(FileChooserTest, AnUnreadableFolderIsRefused)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
     ASSERT_EQ(chmod(dir.file("sub").c_str(), 0), 0);
-    Drive([&](TFileChooserForm& c) {
-        DoubleClickRow(c.FileList(), "sub/");
-        EXPECT_EQ(c.Folder(), dir.path().string());
-        // Typed, the name stays in the field.
-        TypeName(c, "sub");
-        PressKey(&c, VK_RETURN);
-        EXPECT_EQ(c.Folder(), dir.path().string());
-        EXPECT_EQ(c.FileNameEdit()->Text(), "sub");
+    testsupport::RunUnprivileged([&] {
+        ASSERT_EQ(access(dir.path().c_str(), R_OK | X_OK), 0) << "the test folder is closed to this user";
+        Drive([&](TFileChooserForm& c) {
+            DoubleClickRow(c.FileList(), "sub/");
+            EXPECT_EQ(c.Folder(), dir.path().string());
+            // Typed, the name stays in the field.
+            TypeName(c, "sub");
+            PressKey(&c, VK_RETURN);
+            EXPECT_EQ(c.Folder(), dir.path().string());
+            EXPECT_EQ(c.FileNameEdit()->Text(), "sub");
+        });
+        EXPECT_FALSE(Run());
+        ASSERT_EQ(BoxTexts.size(), 2u);
+        EXPECT_NE(BoxTexts[0].find("Access denied."), std::string::npos);
     });
-    EXPECT_FALSE(Run());
     chmod(dir.file("sub").c_str(), 0700);
-    ASSERT_EQ(BoxTexts.size(), 2u);
-    EXPECT_NE(BoxTexts[0].find("Access denied."), std::string::npos);
 }
 
 TEST_F(FileChooserTest, StartsWhereTheInitialNameOrFolderSays)

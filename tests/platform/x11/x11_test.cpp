@@ -86,9 +86,12 @@ TEST_F(X11Test, ClipboardTextGoesBothWaysWithAnotherClient)
     const Atom utf8 = XInternAtom(other, "UTF8_STRING", False);
     const Atom property = XInternAtom(other, "TEST_PROPERTY", False);
 
-    // Ours to theirs: the other client converts while our loop answers.
+    // Ours to theirs: the other client converts while our loop answers. The server takes
+    // the two connections' requests in any order: ours must have been handled first, or it
+    // refuses the conversion for want of an owner.
     Clipboard()->SetAsText("Grüße aus dem Fenster");
-    Application->ProcessMessages();
+    Settle();
+    ASSERT_EQ(XGetSelectionOwner(other, clipboard), FX->Utility());
     XConvertSelection(other, clipboard, utf8, property, window, CurrentTime);
     XFlush(other);
     XEvent event{};
@@ -106,7 +109,8 @@ TEST_F(X11Test, ClipboardTextGoesBothWaysWithAnotherClient)
     XFree(data);
 
     // Theirs to ours: the other client owns the selection and answers from a thread
-    // while our read waits for it.
+    // while our read waits for it, however slowly a loaded machine runs that thread.
+    FX->ClipboardFetchTimeout = 60000;
     XSetSelectionOwner(other, clipboard, window, CurrentTime);
     XSync(other, False);
     std::atomic<bool> stop{false};

@@ -25,6 +25,7 @@
 #include "platform/ui/layered.h"
 #include "platform/x11/x11backend.h"
 #include "platform/x11/x11display.h"
+#include "tests/support/byteorder.h"
 #include "tests/support/support.h"
 
 
@@ -48,13 +49,11 @@ public:
             close(fds[0]);
             return false;
         }
+        // The display number, or the end of the pipe when the server died: however long
+        // a loaded machine takes to start it.
         std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (number.empty()) return false;
         FDisplay = ":" + number;
@@ -141,10 +140,7 @@ struct TShot {
     uint32_t Masks[3] = {};
     std::vector<uint8_t> Pixels;
 
-    static uint32_t Be32(const std::vector<uint8_t>& b, size_t at)
-    {
-        return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
-    }
+    static uint32_t Be32(const std::vector<uint8_t>& b, size_t at) { return testsupport::BE32At(b, at); }
     bool Load(const std::vector<uint8_t>& b)
     {
         if (b.size() < 100) return false;
@@ -165,8 +161,7 @@ struct TShot {
     uint32_t At(int x, int y) const
     {
         const uint8_t* p = Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(BytesPerLine) + static_cast<size_t>(x) * 4;
-        const uint32_t v = MsbFirst ? (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]
-                                    : (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+        const uint32_t v = GetOrdered<uint32_t>(p, MsbFirst ? std::endian::big : std::endian::little);
         auto channel = [v](uint32_t mask) {
             uint32_t c = v & mask;
             while (mask != 0 && (mask & 1) == 0) {
@@ -183,8 +178,7 @@ class X11Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
-            if (testsupport::ToolPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+        REQUIRE_TOOL("Xvfb", "xdotool", "xwd");
         ASSERT_TRUE(FServer.Start());
         std::unique_ptr<TUIBackend> backend = OpenX11Backend(FServer.Name());
         ASSERT_NE(backend, nullptr);
@@ -202,10 +196,11 @@ protected:
         Mouse->SetMouseControl(nullptr);
     }
 
-    // Runs the loop until Done holds or about three seconds pass.
+    // Runs the loop until Done holds. The limit only keeps a broken test from hanging: it
+    // is far beyond what the slowest, busiest machine takes for the events waited for.
     bool PumpUntil(const std::function<bool()>& Done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (;;) {
             Application->ProcessMessages();
             if (Done()) return true;

@@ -1,4 +1,4 @@
-#include "core/iestaticinit.h"
+#include "codecs/ielibrarystartup.h"
 
 #include <iterator>
 
@@ -8,6 +8,7 @@
 #include "core/ieconvertcmyk.h"
 #include "core/iefilebuffer.h"
 #include "core/ieicc.h"
+#include "core/iepixelhelpers.h"
 #include "core/iesysinfo.h"
 #include "core/iewordtable.h"
 #include "io/iecolorlayoutrows.h"
@@ -16,7 +17,6 @@
 #include "platform/rtl/threads.h"
 #include "platform/ui/clipbrd.h"
 #include "processing/ieconvolve.h"
-#include "processing/iepixelhelpers.h"
 #include "processing/iepixformathelpers.h"
 #include "processing/iequantizer.h"
 

@@ -1,4 +1,4 @@
-#include "io/pixaiodebuglog.h"
+#include "core/iedebuglog.h"
 
 #include <fstream>
 #include <mutex>

@@ -3,7 +3,9 @@
 // exactly the reverse order. Both are counted and serialised: the steps run on the first
 // start-up and on the shut-down that brings the count back to 0; afterwards a new
 // start-up runs them again. The program calls InitImageLibrary before it creates any
-// component and FinalizeImageLibrary when it ends.
+// component and FinalizeImageLibrary when it ends. This is the library's composition
+// root: it sits on the codecs' floor, the lowest that sees every module whose steps it
+// runs, so that core/ need not include any of them.
 #pragma once
 
 #include <cstdint>

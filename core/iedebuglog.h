@@ -1,4 +1,4 @@
-// The I/O layer's debug log: one dated line per message, appended to a text file when
+// The library's debug log: one dated line per message, appended to a text file when
 // a log file name is set (nothing sets it by default).
 #pragma once
 

@@ -1,7 +1,7 @@
 // The per-pixel helpers: grey levels, clamping, colour records and the HSL model.
 #include <gtest/gtest.h>
 
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "processing/iepixelhelpers.h"
+#include "core/iepixelhelpers.h"
 
 #include <cmath>
 

@@ -1,0 +1,19 @@
+// Parameters-only reads through the I/O component, which must never raise.
+#include "core/iestreams.h"
+#include "fuzz/fuzzsupport.h"
+#include "io/pixaio.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzStartUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TFuzzInput input(data, size);
+    TIEMemStream stream(input.Data(), input.Size32());
+    TPixaIO io;
+    io.ReadParamsFromStream(stream);
+    return 0;
+}
