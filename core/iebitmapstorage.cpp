@@ -1,4 +1,7 @@
 // Out of line: the owned TIEBitmap and TIEFileBuffer are complete only here.
+#include <memory>
+#include <utility>
+
 #include "core/iebitmap.h"
 #include "core/iefilebuffer.h"
 
