@@ -9,8 +9,6 @@ cd "$(dirname "$0")/.."
 
 # Includes that stay for now, as "file:included header", each with its reason.
 allowed=(
-    # The start-up composition root sets every floor's defaults; it is moving up out of core/.
-    "core/iestaticinit.cpp:*"
     # The image's own format conversion reduces colours with the quantizer and the
     # black-and-white reductions, which belong with the processing routines.
     "core/ieconvert.cpp:processing/iequantizer.h"
