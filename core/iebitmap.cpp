@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/iefilebuffer.h"
 #include "core/iememory.h"
@@ -35,7 +36,7 @@ bool ValidFormat(TIEPixelFormat f) {
 // ---------------------------------------------------------------------------------------
 // construction and release
 
-TIEBitmap::TIEBitmap() : FileBuffer(std::make_unique<TIEFileBuffer>()) {
+TIEBitmap::TIEBitmap() {
     MemoryThreshold = DefaultMemoryThreshold();
 }
 
@@ -57,16 +58,13 @@ TIEBitmap::~TIEBitmap() {
 }
 
 void TIEBitmap::ReleaseImage(bool freeAlpha) {
-    if (freeAlpha) AlphaBitmap.reset();
-    Palette.reset();
     ReleasePixelStorage();
-    PaletteLength = 0;
-    Width = Height = RowLength = BitCount = ChannelCount = 0;
-    AlphaFull = false;
-    FrameworkBitmapNotOwned = false;
-    MemoryNotOwned = false;
-    // The row order belongs to the attached buffer that is gone now.
-    TopDown = false;
+    // Everything else returns to empty, TopDown too: the row order belongs to the attached
+    // buffer that is gone now. The file buffer object and the format outlive the pixels.
+    TIEBitmapStorage empty(std::move(FileBuffer));
+    empty.PixelFormat = PixelFormat;
+    if (!freeAlpha) empty.AlphaBitmap = std::move(AlphaBitmap);
+    Storage() = std::move(empty);
 }
 
 void TIEBitmap::ReleasePixelStorage() {
@@ -195,7 +193,7 @@ bool TIEBitmap::AllocateMemoryBlock(int64_t size) {
     }
     if (!block) return false;
     MemoryBlock = block;
-    blockAllocator_ = Allocator;
+    FBlockAllocator = Allocator;
     auto addr = reinterpret_cast<uintptr_t>(block);
     MemoryBits = reinterpret_cast<uint8_t*>((addr + 63) & ~uintptr_t(63));
     return true;
@@ -203,7 +201,7 @@ bool TIEBitmap::AllocateMemoryBlock(int64_t size) {
 
 void TIEBitmap::FreeMemoryBlock() {
     if (MemoryBlock && !MemoryNotOwned) {
-        switch (blockAllocator_) {
+        switch (FBlockAllocator) {
             case 0: FreeMem(MemoryBlock); break;
             case 1: FreeGlobalBlock(MemoryBlock); break;
             default: FreeLargeBlock(MemoryBlock); break;

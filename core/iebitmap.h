@@ -17,6 +17,7 @@
 
 class TBitmap;
 class TCanvas;
+class TIEBitmap;
 class TIEFileBuffer;
 class TIEMask;
 class TStream;
@@ -86,7 +87,50 @@ public:
     virtual void CopyPaletteTo(TIEBaseBitmap* target) = 0;
 };
 
-class TIEBitmap : public TIEBaseBitmap {
+// Everything an image holds of its pixels: size and format, where the rows are, the
+// palette, the alpha channel and the rows fetched from the file. An image hands its
+// storage to another, or forgets it, by moving this one value; the default value is an
+// empty image with a new, closed FileBuffer. The value frees nothing but its own
+// objects: TIEBitmap releases blocks, segments and framework bitmaps (ReleaseImage)
+// before it overwrites the value, and a moved-from value is fit only to be overwritten.
+struct TIEBitmapStorage {
+    TIEBitmapStorage();
+    // Empty storage keeping KeptBuffer (closed by the caller).
+    explicit TIEBitmapStorage(std::unique_ptr<TIEFileBuffer> KeptBuffer);
+    TIEBitmapStorage(TIEBitmapStorage&&) noexcept;
+    TIEBitmapStorage& operator=(TIEBitmapStorage&&) noexcept;
+    ~TIEBitmapStorage();
+
+    std::unique_ptr<TIEFileBuffer> FileBuffer;  // never nullptr
+    void* CurrentFileRow = nullptr;
+    std::unique_ptr<TIERGBPixel[]> Palette;
+    int32_t PaletteLength = 0;
+    std::unique_ptr<TIEBitmap> AlphaBitmap;
+    uint8_t* MemoryBits = nullptr;  // first 64-byte aligned address of MemoryBlock
+    void* MemoryBlock = nullptr;
+    TBitmap* FrameworkBitmap = nullptr;  // freed with the image unless FrameworkBitmapNotOwned
+    std::vector<uint8_t*> RowTable;      // row addresses of FrameworkBitmap
+    std::vector<void*> LockedRows;
+    std::vector<int32_t> LockedRowIndices;
+    bool TopDown = false;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t BitCount = 0;
+    int32_t ChannelCount = 0;
+    int32_t RowLength = 0;
+    TIEPixelFormat PixelFormat = ieNoFormat;
+    bool AlphaFull = false;
+    bool FrameworkBitmapNotOwned = false;
+    bool MemoryNotOwned = false;
+    int32_t SegmentCount = 0;
+    int32_t RowsPerSegment = 0;
+    std::vector<uint8_t*> SegmentTable;
+
+protected:
+    uint8_t FBlockAllocator = 2;  // the Allocator that made MemoryBlock
+};
+
+class TIEBitmap : public TIEBaseBitmap, public TIEBitmapStorage {
 public:
     // ---- construction and release
     TIEBitmap();
@@ -299,30 +343,9 @@ public:
     bool LoadRawFromStream(TStream* stream);
     bool LoadRawFromStream(const void* buffer, size_t length);
 
-    // ---- fields
-    std::unique_ptr<TIEFileBuffer> FileBuffer;  // never nullptr
-    void* CurrentFileRow = nullptr;
-    std::unique_ptr<TIERGBPixel[]> Palette;
-    int32_t PaletteLength = 0;
-    std::unique_ptr<TIEBitmap> AlphaBitmap;
-    uint8_t* MemoryBits = nullptr;   // first 64-byte aligned address of MemoryBlock
-    void* MemoryBlock = nullptr;
-    TBitmap* FrameworkBitmap = nullptr;  // freed with the image unless FrameworkBitmapNotOwned
-    std::vector<uint8_t*> RowTable;      // row addresses of FrameworkBitmap
-    std::vector<void*> LockedRows;
-    std::vector<int32_t> LockedRowIndices;
-    bool TopDown = false;
-    int32_t Width = 0;
-    int32_t Height = 0;
-    int32_t BitCount = 0;
-    int32_t ChannelCount = 0;
-    int32_t RowLength = 0;
-    TIEPixelFormat PixelFormat = ieNoFormat;
+    // ---- fields (the pixel storage ones are in TIEBitmapStorage)
     bool IsAlphaBitmap = false;
     TIELocation Location = ieFile;
-    bool AlphaFull = false;
-    bool FrameworkBitmapNotOwned = false;
-    bool MemoryNotOwned = false;
     int64_t MemoryThreshold = 0;
     uint8_t MonoConversion = 1;  // 0 ordered dither, 1 threshold
     int32_t PaletteUsed = 256;
@@ -337,11 +360,9 @@ public:
     int32_t RowAlignment = IEDefaultRowAlignment;
     uint8_t Allocator = 2;  // 0 heap, 1 AllocGlobalBlock, 2 AllocLargeBlock
     bool ReallocPending = true;
-    int32_t SegmentCount = 0;
-    int32_t RowsPerSegment = 0;
-    std::vector<uint8_t*> SegmentTable;
 
 private:
+    TIEBitmapStorage& Storage() { return *this; }
     bool AllocateMemoryBlock(int64_t size);
     void FreeMemoryBlock();
     bool AllocateSegments();
@@ -361,8 +382,6 @@ private:
     bool AllocateTBitmapStorage(int64_t size);
     bool LayOutTBitmapLike(TIEBitmap* source);
     void ResizeTBitmap(int32_t width, int32_t height);
-
-    uint8_t blockAllocator_ = 2;  // the Allocator that made MemoryBlock
 };
 
 // Frees a framework bitmap owned by an image (platform/gfx is complete only there).

@@ -2,6 +2,7 @@
 // wrapping a caller's buffer and changing width, height or row alignment with the content kept.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/ieaccessscope.h"
 #include "core/iebitmap.h"
@@ -85,54 +86,13 @@ void TIEBitmap::AssignImage(TIEBitmap* source) {
 void TIEBitmap::MoveStorageTo(TIEBitmap* target) {
     if (!target || target == this) return;
     target->ReleaseImage(true);
-    target->Width = Width;
-    target->Height = Height;
-    target->BitCount = BitCount;
-    target->ChannelCount = ChannelCount;
-    target->RowLength = RowLength;
-    target->PixelFormat = PixelFormat;
-    target->CurrentFileRow = CurrentFileRow;
-    target->Palette = std::move(Palette);
-    target->PaletteLength = PaletteLength;
-    target->AlphaBitmap = std::move(AlphaBitmap);
+    target->Storage() = std::exchange(Storage(), TIEBitmapStorage{});
+    // The place and the layout settings go along and stay here as well.
     target->IsAlphaBitmap = IsAlphaBitmap;
-    target->MemoryBits = MemoryBits;
-    target->MemoryBlock = MemoryBlock;
-    target->blockAllocator_ = blockAllocator_;
-    target->FrameworkBitmap = FrameworkBitmap;
-    target->RowTable = std::move(RowTable);
     target->Location = Location;
-    target->AlphaFull = AlphaFull;
-    target->FrameworkBitmapNotOwned = FrameworkBitmapNotOwned;
-    target->MemoryNotOwned = MemoryNotOwned;
-    target->SegmentCount = SegmentCount;
-    target->RowsPerSegment = RowsPerSegment;
-    target->SegmentTable = std::move(SegmentTable);
-    target->TopDown = TopDown;
     target->MonoConversion = MonoConversion;
     target->RowAlignment = RowAlignment;
     target->Allocator = Allocator;
-    target->FileBuffer = std::move(FileBuffer);
-    target->LockedRows = std::move(LockedRows);
-    target->LockedRowIndices = std::move(LockedRowIndices);
-
-    FileBuffer = std::make_unique<TIEFileBuffer>();
-    LockedRows.clear();
-    LockedRowIndices.clear();
-    RowTable.clear();
-    SegmentTable.clear();
-    Width = Height = BitCount = ChannelCount = RowLength = 0;
-    PixelFormat = ieNoFormat;
-    CurrentFileRow = nullptr;
-    PaletteLength = 0;
-    MemoryBits = nullptr;
-    MemoryBlock = nullptr;
-    FrameworkBitmap = nullptr;
-    AlphaFull = false;
-    FrameworkBitmapNotOwned = false;
-    MemoryNotOwned = false;
-    SegmentCount = RowsPerSegment = 0;
-    TopDown = false;
     ReallocPending = true;
 }
 

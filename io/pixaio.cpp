@@ -7,8 +7,7 @@
 
 TPixaIO::TPixaIO(TComponent* owner) : TComponent(owner), FPreviewFont(std::make_unique<TFont>())
 {
-    FBitmap = new TIEBitmap();
-    FOwnsBitmap = true;
+    UseNewOwnBitmap();
     FParams = std::make_unique<TIOParamsVals>(this);
 }
 
@@ -29,7 +28,6 @@ TPixaIO::~TPixaIO()
     }
     DetachFromView();
     FParams.reset();
-    if (FOwnsBitmap) delete FBitmap;
 }
 
 void TPixaIO::DetachFromView()
@@ -42,17 +40,22 @@ void TPixaIO::DetachFromView()
 void TPixaIO::ReplaceBitmap(TIEBitmap* bitmap)
 {
     LegacyGraphic = nullptr;
-    if (FOwnsBitmap && FBitmap != bitmap) delete FBitmap;
-    FOwnsBitmap = false;
+    if (FOwnedBitmap.get() != bitmap) FOwnedBitmap.reset();
     FBitmap = bitmap;
+}
+
+void TPixaIO::UseNewOwnBitmap()
+{
+    LegacyGraphic = nullptr;
+    FOwnedBitmap = std::make_unique<TIEBitmap>();
+    FBitmap = FOwnedBitmap.get();
 }
 
 void TPixaIO::SetAttachedPixa(TIEView* view)
 {
     DetachFromView();
     if (!view) {
-        ReplaceBitmap(new TIEBitmap());
-        FOwnsBitmap = true;
+        UseNewOwnBitmap();
         return;
     }
     if (TIEBitmap* image = view->GetImageBitmap())
@@ -66,8 +69,7 @@ void TPixaIO::SetAttachedPixa(TIEView* view)
 void TPixaIO::WrapFrameworkBitmap(TBitmap* bitmap)
 {
     // A view that keeps only a framework bitmap: an own container mirrors it.
-    ReplaceBitmap(new TIEBitmap());
-    FOwnsBitmap = true;
+    UseNewOwnBitmap();
     LegacyGraphic = bitmap;
     if (bitmap) FBitmap->AttachTBitmap(bitmap, false);
 }
@@ -79,15 +81,12 @@ void TPixaIO::ViewChanged(void* userObject, TIEView* view, int32_t kind)
         // The view frees its registrations and its image: keep no pointer into it.
         self->FViewCallbackHandle = nullptr;
         self->FAttachedPixa = nullptr;
-        if (!self->FOwnsBitmap) {
-            self->FBitmap = new TIEBitmap();
-            self->FOwnsBitmap = true;
-        }
+        if (!self->OwnsBitmap()) self->UseNewOwnBitmap();
         return;
     }
     if (TIEBitmap* image = view->GetImageBitmap()) {
         if (image != self->FBitmap) self->ReplaceBitmap(image);
-    } else if (self->FOwnsBitmap) {
+    } else if (self->OwnsBitmap()) {
         self->WrapFrameworkBitmap(view->GetFrameworkBitmap());
     }
     self->FParams->SetDpiX(view->DpiX());
@@ -103,8 +102,7 @@ void TPixaIO::SetAttachedBitmap(TIEBitmap* bitmap)
     }
     // Without a bitmap the component works on a new container of its own, never on the
     // image of a view it no longer follows.
-    ReplaceBitmap(new TIEBitmap());
-    FOwnsBitmap = true;
+    UseNewOwnBitmap();
 }
 
 TColor TPixaIO::Background() const
@@ -172,7 +170,7 @@ void TPixaIO::WaitForWorkers(bool abortAll)
 
 bool TPixaIO::MustRunOnWorker() const
 {
-    return AsyncMode && !FOwnsBitmap && !IsWorkerThread();
+    return AsyncMode && !OwnsBitmap() && !IsWorkerThread();
 }
 
 void TPixaIO::RunOnWorker(std::function<void()> operation)

@@ -62,7 +62,7 @@ public:
     // The container every operation works on; never nil.
     TIEBitmap* Bitmap() const { return FBitmap; }
     // True exactly when the component created Bitmap and frees it.
-    bool OwnsBitmap() const { return FOwnsBitmap; }
+    bool OwnsBitmap() const { return FOwnedBitmap != nullptr; }
     // The parameter record of the last load or save.
     TIOParamsVals& Params() { return *FParams; }
     const TIOParamsVals& Params() const { return *FParams; }
@@ -74,7 +74,8 @@ public:
     // Works on a caller's bitmap (not owned) from now on; nil detaches and gives the
     // component a new empty container of its own.
     void SetAttachedBitmap(TIEBitmap* bitmap);
-    // Frees an own container and takes the given one without owning it.
+    // Frees an own container and takes the given one without owning it (the own
+    // container itself stays owned).
     void ReplaceBitmap(TIEBitmap* bitmap);
 
     // The attached view's background, else OwnBackground. Writes reach OwnBackground
@@ -240,13 +241,16 @@ public:
 private:
     static void ViewChanged(void* userObject, TIEView* view, int32_t kind);
     void WrapFrameworkBitmap(TBitmap* bitmap);
+    // Frees an own container and works on a new, empty one of the component's own.
+    void UseNewOwnBitmap();
     void ConvertForPDF();
     void DetachFromView();
 
     // The framework bitmap that the container mirrors, or nil.
     TBitmap* LegacyGraphic = nullptr;
+    // The container in use: FOwnedBitmap's, or a caller's or view's that is never freed here.
     TIEBitmap* FBitmap = nullptr;
-    bool FOwnsBitmap = false;
+    std::unique_ptr<TIEBitmap> FOwnedBitmap;
     TIEView* FAttachedPixa = nullptr;
     void* FViewCallbackHandle = nullptr;
     uint8_t FMonoConversion = 1;

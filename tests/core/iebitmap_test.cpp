@@ -512,8 +512,10 @@ TEST_F(IEBitmapTest, ReleaseImageKeepsPlaceFormatAndSettings) {
     ASSERT_TRUE(b.Allocate(4, 4, ie8p));
     b.GetAlphaBitmap();
     b.MonoConversion = 0;
+    TIEFileBuffer* file = b.FileBuffer.get();
     b.ReleaseImage(false);
     EXPECT_TRUE(b.IsEmpty());
+    EXPECT_EQ(b.FileBuffer.get(), file);  // closed, not replaced
     EXPECT_TRUE(b.HasAlphaBitmap());
     EXPECT_EQ(b.PixelFormat, ie8p);
     EXPECT_EQ(b.Location, ieFile);

@@ -234,6 +234,56 @@ TEST(IEBitmapMove, MoveStorageHandsEverythingOver) {
     }
 }
 
+TEST(IEBitmapMove, MoveStorageTakesTheLayoutButNotTheDisplaySettings) {
+    // An attached top-down buffer goes along with its not-owned flag and is never freed
+    // (the sanitizer would catch freeing the vector's storage).
+    std::vector<uint8_t> buffer(4 * 2, 0);
+    buffer[0] = 42;  // row 0 of a top-down buffer
+    TIEBitmap src;
+    src.RowAlignment = 8;
+    src.MonoConversion = 0;
+    src.Allocator = 0;
+    src.PaletteUsed = 17;
+    src.DisplayContrast = 5;
+    src.MemoryThreshold = 1234;
+    src.AttachMemory(buffer.data(), 4, 2, ie8g, true, true);
+
+    TIEBitmap dst(3, 3, ie24RGB);
+    dst.PaletteUsed = 99;
+    dst.DisplayContrast = 7;
+    dst.MemoryThreshold = 5678;
+    TIEFileBuffer* srcFile = src.FileBuffer.get();
+    src.MoveStorageTo(&dst);
+
+    EXPECT_EQ(dst.GetPixel8(0, 0), 42);
+    EXPECT_TRUE(dst.TopDown);
+    EXPECT_TRUE(dst.MemoryNotOwned);
+    EXPECT_EQ(dst.FileBuffer.get(), srcFile);
+    EXPECT_EQ(dst.RowAlignment, 8);
+    EXPECT_EQ(dst.MonoConversion, 0);
+    EXPECT_EQ(dst.Allocator, 0);
+    EXPECT_EQ(dst.PaletteUsed, 99);
+    EXPECT_EQ(dst.DisplayContrast, 7);
+    EXPECT_EQ(dst.MemoryThreshold, 5678);
+
+    EXPECT_FALSE(src.TopDown);
+    EXPECT_FALSE(src.MemoryNotOwned);
+    EXPECT_EQ(src.PixelFormat, ieNoFormat);
+    ASSERT_NE(src.FileBuffer, nullptr);
+    EXPECT_NE(src.FileBuffer.get(), srcFile);
+    EXPECT_EQ(src.RowAlignment, 8);
+    EXPECT_EQ(src.MonoConversion, 0);
+    EXPECT_EQ(src.Allocator, 0);
+    EXPECT_EQ(src.PaletteUsed, 17);
+    EXPECT_EQ(src.DisplayContrast, 5);
+    EXPECT_EQ(src.MemoryThreshold, 1234);
+
+    dst.ReleaseImage(true);  // forgets the buffer without freeing it
+    EXPECT_TRUE(dst.IsEmpty());
+    EXPECT_FALSE(dst.MemoryNotOwned);
+    EXPECT_EQ(buffer[0], 42);
+}
+
 TEST(IEBitmapMove, SetLocationKeepsPixelsPaletteAndAlpha) {
     TIEBitmap b(9, 5, ie8p);
     WritePattern(b, 4);

@@ -79,6 +79,18 @@ TEST(PixaIO, CallersBitmapIsUsedButNeverFreed)
     EXPECT_TRUE(io.OwnsBitmap());
 }
 
+TEST(PixaIO, AttachingTheOwnContainerKeepsOwningIt)
+{
+    // Handing the component its own container back must neither free it nor drop it
+    // unowned (the leak checker would report a container nobody frees).
+    TPixaIO io;
+    TIEBitmap* own = io.Bitmap();
+    io.SetAttachedBitmap(own);
+    EXPECT_EQ(io.Bitmap(), own);
+    EXPECT_TRUE(io.OwnsBitmap());
+    EXPECT_TRUE(io.Bitmap()->Allocate(2, 2, ie8g));
+}
+
 TEST(PixaIO, AttachingAViewWorksOnItsImage)
 {
     TestView view;
