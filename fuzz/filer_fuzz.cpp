@@ -6,15 +6,10 @@
 #include "platform/ui/filer.h"
 #include "platform/ui/headlessbackend.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzStartUp();
-    SetUIBackend(std::make_unique<THeadlessBackend>());
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool headless = (SetUIBackend(std::make_unique<THeadlessBackend>()), true);
+    (void)headless;
     TFuzzInput input(data, size);
     TMemoryStream stream;
     stream.WriteBuffer(input.Data(), input.Size32());

@@ -1,10 +1,4 @@
 // The platform's BMP reader (TBitmap), and the drawing of what it read.
 #include "fuzz/fuzzgraphic.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzStartUp();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzLoadAndDraw<TBitmap>(data, size); }

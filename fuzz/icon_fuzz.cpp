@@ -2,10 +2,4 @@
 #include "fuzz/fuzzgraphic.h"
 #include "platform/gfx/icon.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzStartUp();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzLoadAndDraw<TIcon>(data, size); }

@@ -8,12 +8,6 @@
 #include "fuzz/fuzzsupport.h"
 #include "platform/rtl/inifiles.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzStartUp();
-    return 0;
-}
-
 namespace {
 // One file per process, so that parallel fuzzing jobs keep apart.
 const std::string& FilePath()

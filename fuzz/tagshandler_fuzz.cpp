@@ -5,12 +5,6 @@
 #include "io/ietagshandler.h"
 #include "platform/rtl/classes.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzStartUp();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TFuzzInput input(data, size);
